@@ -1,0 +1,91 @@
+#include "app/AboutUnit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#ifndef ACU_CONTACT_EMAIL
+#define ACU_CONTACT_EMAIL "Comments: please use the project's issue tracker"
+#endif
+#ifndef ACU_CONTACT_NAME
+#define ACU_CONTACT_NAME "The Orvelle Tarnwick 1 ACU Wiring project"
+#endif
+#ifndef ACU_CONTACT_STREET
+#define ACU_CONTACT_STREET "Postal address: none published"
+#endif
+#ifndef ACU_CONTACT_TOWN
+#define ACU_CONTACT_TOWN "Postal code and town: none published"
+#endif
+#ifndef ACU_CONTACT_COUNTRY
+#define ACU_CONTACT_COUNTRY "Country: none published"
+#endif
+#ifndef ACU_CONTACT_PHONE
+#define ACU_CONTACT_PHONE "Tel.: none published"
+#endif
+
+TAboutContact DefaultAboutContact() {
+  return {ACU_CONTACT_EMAIL,   ACU_CONTACT_NAME,    ACU_CONTACT_STREET,
+          ACU_CONTACT_TOWN,    ACU_CONTACT_COUNTRY, ACU_CONTACT_PHONE};
+}
+
+namespace {
+
+constexpr int LabelLeft = 24;
+constexpr int LabelHeight = 13;
+constexpr int DesignedClientWidth = 662;
+constexpr int DesignedClientHeight = 335;
+constexpr int ButtonLeft = 280, ButtonTop = 288, ButtonWidth = 75, ButtonHeight = 25;
+
+}  // namespace
+
+TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(parent) {
+  setWindowTitle(Title);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(11);
+  setFont(font);
+
+  BitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", this);
+  BitBtn1_->setGeometry(ButtonLeft, ButtonTop, ButtonWidth, ButtonHeight);
+  BitBtn1_->setDefault(true);
+  connect(BitBtn1_, &QPushButton::clicked, this, &QDialog::reject);
+
+  struct TLine {
+    int top;
+    const char* text;
+  };
+  const TLine lines[13] = {
+      {24, "The model of the Tarnwick ACU system is based upon the diagrams found in the "
+           "Tarnwick Workshop Manual."},
+      {40, "While every effort has been made to present a correct model, no guarantee is made "
+           "whatsoever to the correctness of the model,"},
+      {56, "and the creator can not be held responsible in any way for problems originating "
+           "from use of the model."},
+      {80, "The aim of the model is to present owners and enthusiasts with an aid in gaining "
+           "understanding of the workings of the "},
+      {96, "electrics in the Tarnwick 1 ACU system."},
+      {120, "I would be happy to receive any comments and/or suggestions for improvements of "
+            "the model. Please send your response to"},
+      {136, contact.email},
+      {168, "Yours,"},
+      {184, contact.name},
+      {200, contact.street},
+      {216, contact.town},
+      {232, contact.country},
+      {248, contact.phone},
+  };
+  int widest = 0;
+  for (int i = 0; i < 13; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(lines[i].text), this);
+    label->setObjectName(QString("Label%1").arg(i + 1));
+    label->adjustSize();
+    label->setGeometry(LabelLeft, lines[i].top, label->sizeHint().width(), LabelHeight);
+    widest = std::max(widest, label->width());
+    labels_[i] = label;
+  }
+  // The page is as wide as designed, or wider where this font's longest line needs it.
+  const int width = std::max(DesignedClientWidth, LabelLeft + widest + LabelLeft);
+  setFixedSize(width, DesignedClientHeight);
+  if (width != DesignedClientWidth) {
+    BitBtn1_->move((width - ButtonWidth) / 2, ButtonTop);
+  }
+}

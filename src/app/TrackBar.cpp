@@ -1,0 +1,17 @@
+#include "app/TrackBar.h"
+
+TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+  setRange(0, 3);
+  setValue(0);
+  setPageStep(2);
+  setTickInterval(1);
+  setTracking(true);
+  // actionTriggered comes for every step, page, drag move, key and wheel action, whether or
+  // not it changed the position; the new position is already in sliderPosition().
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { Notify(); });
+  connect(this, &QAbstractSlider::sliderReleased, this, [this] { Notify(); });
+}
+
+void TTrackBar::Notify() {
+  if (onChange_) onChange_();
+}

@@ -1,0 +1,180 @@
+#include "app/Un_Main.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QShowEvent>
+
+#include "app/AboutUnit.h"
+#include "app/ModelView.h"
+#include "app/TrackBar.h"
+#include "model/ACUmodellmodul.h"
+#include "platform/Colour.h"
+
+namespace {
+
+QColor ToQColor(TColor colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
+
+// The diagram's size when there is no model to give it.
+constexpr int DefaultClientWidth = TACUmodell::BufferWidth;
+constexpr int DefaultClientHeight = TACUmodell::BufferHeight;
+
+}  // namespace
+
+TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(reporter) {
+  setWindowTitle(Title);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(11);
+  setFont(font);
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(DefaultClientWidth, DefaultClientHeight);
+  setCentralWidget(client);
+  view_ = new TModelView(client);
+  view_->setGeometry(0, 0, DefaultClientWidth, DefaultClientHeight);
+  view_->SetOnMouseMove([this](int x, int y) {
+    guard_.Run(THandlerSource::PointerMove, [&] {
+      if (Model_) Model_->ModelMouseMove(x, y);
+    });
+  });
+  view_->SetOnClick([this] {
+    guard_.Run(THandlerSource::Click, [&] {
+      if (Model_) Model_->ModelClick();
+    });
+  });
+
+  // Controls in the order of the window's description.
+  Timer1_ = std::make_unique<TTimer>(200, false);
+  SoundSwitch_ = std::make_unique<TMediaPlayer>("Switch.wav", audioOutput);
+  Timer2_ = std::make_unique<TTimer>(70, false);
+
+  Fil1_ = menuBar()->addMenu("File");
+  Close1_ = Fil1_->addAction("Close");
+  PushPullUpperAir_ = new TTrackBar(client);
+  PushPullUpperAir_->setGeometry(240, 496, 45, 126);
+  PushPullUpperAir_->SetLineSize(5);
+  PushPullUpperAir_->setTickPosition(QSlider::TicksLeft);
+  PushPullLowerAir_ = new TTrackBar(client);
+  PushPullLowerAir_->setGeometry(640, 496, 45, 126);
+  PushPullLowerAir_->SetLineSize(1);
+  PushPullLowerAir_->setTickPosition(QSlider::TicksRight);
+  Help1_ = menuBar()->addMenu("Help");
+  Aboutthemodel1_ = Help1_->addAction("About the model");
+  SoundMotor_ = std::make_unique<TMediaPlayer>("Motor.wav", audioOutput);
+  SoundInOut_ = std::make_unique<TMediaPlayer>("CLICKERX.WAV", audioOutput);
+
+  PushPullUpperAir_->SetOnChange([this] { PushPullUpperAirChange(); });
+  PushPullLowerAir_->SetOnChange([this] { PushPullLowerAirChange(); });
+  connect(Close1_, &QAction::triggered, this, [this] { Close1Click(); });
+  connect(Aboutthemodel1_, &QAction::triggered, this, [this] { Aboutthemodel1Click(); });
+  Timer1_->SetOnTimer([this] { Timer1Timer(); });
+  Timer2_->SetOnTimer([this] { Timer2Timer(); });
+
+  // The window is loaded: the players open their files; a failure means no window.
+  SoundSwitch_->Open();
+  SoundMotor_->Open();
+  SoundInOut_->Open();
+
+  FormCreate();
+  Timer2_->SetEnabled(true);
+}
+
+TfrmMain::~TfrmMain() {
+  Timer1_->SetEnabled(false);
+  Timer2_->SetEnabled(false);
+  view_->SetModel(nullptr);
+  Model_.reset();
+}
+
+void TfrmMain::FormCreate() {
+  QPalette palette = centralWidget()->palette();
+  palette.setColor(QPalette::Window, ToQColor(DiagramColour));
+  centralWidget()->setPalette(palette);
+  centralWidget()->setAutoFillBackground(true);
+  PushPullUpperAir_->setPalette(palette);
+  PushPullLowerAir_->setPalette(palette);
+
+  guard_.Run(THandlerSource::Menu, [this] {
+    Model_ = std::make_unique<TACUmodell>(*this);
+    view_->setGeometry(0, 0, Model_->Width(), Model_->Height());
+    view_->SetModel(Model_.get());
+  });
+  view_->lower();
+}
+
+void TfrmMain::FormClose() {
+  if (!Model_) return;
+  view_->SetModel(nullptr);
+  Model_.reset();
+}
+
+void TfrmMain::FormPaint() {
+  guard_.Run(THandlerSource::Paint, [this] {
+    if (Model_) Model_->Paint();
+  });
+}
+
+void TfrmMain::Timer1Timer() {
+  guard_.Run(THandlerSource::StepTimer, [this] {
+    if (Model_) Model_->StepActuators();
+  });
+}
+
+void TfrmMain::Timer2Timer() {
+  guard_.Run(THandlerSource::FrameTimer, [this] {
+    if (Model_) Model_->Paint();
+  });
+}
+
+void TfrmMain::PushPullUpperAirChange() {
+  guard_.Run(THandlerSource::UpperLever, [this] {
+    if (Model_) Model_->PushPullUpperAirChange(PushPullUpperAir_->Position(), UpperAirPosition_);
+  });
+}
+
+void TfrmMain::PushPullLowerAirChange() {
+  guard_.Run(THandlerSource::LowerLever, [this] {
+    if (Model_) Model_->PushPullLowerAirChange(PushPullLowerAir_->Position(), LowerAirPosition_);
+  });
+}
+
+void TfrmMain::Close1Click() { close(); }
+
+void TfrmMain::Aboutthemodel1Click() {
+  if (dlgAbout_ != nullptr) dlgAbout_->exec();
+}
+
+TMediaPlayer& TfrmMain::Player(TSound sound) {
+  switch (sound) {
+    case TSound::Switch: return *SoundSwitch_;
+    case TSound::Motor: return *SoundMotor_;
+    case TSound::InOut: break;
+  }
+  return *SoundInOut_;
+}
+
+void TfrmMain::PlaySound(TSound sound) { Player(sound).Play(); }
+void TfrmMain::StopSound(TSound sound) { Player(sound).Stop(); }
+void TfrmMain::RewindSound(TSound sound) { Player(sound).Rewind(); }
+bool TfrmMain::StepTimerEnabled() const { return Timer1_->Enabled(); }
+void TfrmMain::SetStepTimerEnabled(bool enabled) { Timer1_->SetEnabled(enabled); }
+
+void TfrmMain::SetCursor(TCursorShape shape) {
+  view_->setCursor(shape == TCursorShape::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TfrmMain::PictureChanged() { view_->update(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  Timer1_->SetEnabled(false);
+  Timer2_->SetEnabled(false);
+  event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FormPaint();
+  }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+
+#include "model/ModelHost.h"
+#include "platform/Errors.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Timer.h"
+
+class QAction;
+class QMenu;
+class TACUmodell;
+class TModelView;
+class TTrackBar;
+class TdlgAbout;
+
+// The main window: the diagram, the two air levers, the three sound players, the step and
+// frame timers, and the menu.
+class TfrmMain : public QMainWindow, public TModelHost {
+ public:
+  static constexpr const char* Title = "Orvelle Tarnwick 1 ACU Wiring";
+
+  // Opens the three sounds (an EPlatformError passes on: no window then), then runs
+  // FormCreate, which builds the model; a model that cannot be built is reported through
+  // `reporter` and the window comes up without a diagram.
+  TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput = TAudioOutput::Automatic);
+  ~TfrmMain() override;
+
+  void SetAboutDialog(TdlgAbout* dialog) { dlgAbout_ = dialog; }
+
+  // Handlers.
+  void FormCreate();
+  void FormClose();
+  void FormPaint();
+  void Timer1Timer();
+  void Timer2Timer();
+  void PushPullUpperAirChange();
+  void PushPullLowerAirChange();
+  void Close1Click();
+  void Aboutthemodel1Click();
+
+  // TModelHost.
+  void PlaySound(TSound sound) override;
+  void StopSound(TSound sound) override;
+  void RewindSound(TSound sound) override;
+  bool StepTimerEnabled() const override;
+  void SetStepTimerEnabled(bool enabled) override;
+  std::uint8_t UpperAirPosition() const override { return UpperAirPosition_; }
+  std::uint8_t LowerAirPosition() const override { return LowerAirPosition_; }
+  void SetCursor(TCursorShape shape) override;
+  void PictureChanged() override;
+
+  TACUmodell* Model() const { return Model_.get(); }
+  TTimer& Timer1() { return *Timer1_; }
+  TTimer& Timer2() { return *Timer2_; }
+  TTrackBar& PushPullUpperAir() { return *PushPullUpperAir_; }
+  TTrackBar& PushPullLowerAir() { return *PushPullLowerAir_; }
+  TMediaPlayer& Player(TSound sound);
+  TModelView& View() { return *view_; }
+  THandlerGuard& Guard() { return guard_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  THandlerGuard guard_;
+  std::unique_ptr<TTimer> Timer1_;
+  std::unique_ptr<TMediaPlayer> SoundSwitch_;
+  std::unique_ptr<TTimer> Timer2_;
+  QMenu* Fil1_ = nullptr;
+  QAction* Close1_ = nullptr;
+  TTrackBar* PushPullUpperAir_ = nullptr;
+  TTrackBar* PushPullLowerAir_ = nullptr;
+  QMenu* Help1_ = nullptr;
+  QAction* Aboutthemodel1_ = nullptr;
+  std::unique_ptr<TMediaPlayer> SoundMotor_;
+  std::unique_ptr<TMediaPlayer> SoundInOut_;
+  std::unique_ptr<TACUmodell> Model_;
+  std::uint8_t UpperAirPosition_ = 0;
+  std::uint8_t LowerAirPosition_ = 0;
+
+  TModelView* view_ = nullptr;
+  TdlgAbout* dlgAbout_ = nullptr;
+  bool shownOnce_ = false;
+};

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "components/BryterModul.h"
+#include "components/DiodeModul.h"
+#include "components/HjulModul.h"
+#include "components/MotorModul.h"
+#include "components/RelayModul.h"
+#include "model/ModelHost.h"
+#include "platform/Bitmap.h"
+#include "platform/Image.h"
+
+// One straight wire of the diagram: a horizontal or vertical segment from (X, Y) to the far
+// end EndCoord (x for a horizontal wire, y for a vertical one; always beyond the start), in
+// insulation colour Colour with a tracer line in colour Tracer (both colour codes).
+class TWire {
+ public:
+  TWire(TBitmap& bitmap, std::uint8_t orientation, std::int32_t x, std::int32_t y,
+        std::int32_t endCoord, std::uint8_t colour, std::uint8_t tracer, std::uint8_t style)
+      : Bitmap(bitmap),
+        Orientation(orientation),
+        X(x),
+        Y(y),
+        EndCoord(endCoord),
+        Colour(colour),
+        Tracer(tracer),
+        Style(style) {}
+
+  static constexpr std::uint8_t Horizontal = 0;
+  static constexpr std::uint8_t Vertical = 1;
+
+  TBitmap& Bitmap;
+  std::uint8_t Orientation;
+  std::int32_t X;
+  std::int32_t Y;
+  std::int32_t EndCoord;
+  std::uint8_t Colour;
+  std::uint8_t Tracer;
+  std::uint8_t Style;
+};
+
+// Wire colour codes and the colours they paint.
+enum TWireColour : std::uint8_t {
+  WireBlack = 0,
+  WireWhite = 2,
+  WirePurple = 3,
+  WireBlue = 4,
+  WireBrown = 5,
+  WireRed = 6,
+  WireGreen = 7,
+  WireYellow = 8,
+};
+TColor WireColourValue(std::uint8_t code);
+
+// Directions of the flow dashes.
+enum TFlowDirection : std::uint8_t {
+  FlowLeftward = 0,
+  FlowRightward = 1,
+  FlowUpward = 2,
+  FlowDownward = 3,
+};
+
+// Observes the model's members being made and released (tests count them). A member is named
+// as in the model ("Buffer", "Relay2"); wires as "W" with their number in `index`.
+class TLifetimeLog {
+ public:
+  virtual ~TLifetimeLog() = default;
+  virtual void Created(std::string_view member, int index) = 0;
+  virtual void Released(std::string_view member, int index) = 0;
+};
+
+// The model of the climate unit's wiring: every component, every wire, the layout that
+// places them, the back buffer in which frames are composed, and the pointer state of the
+// selectors. Its own picture (TImage::Picture) holds the last frame composed.
+class TACUmodell : public TImage {
+ public:
+  static constexpr int WireCount = 100;
+  static constexpr int BufferWidth = 943;
+  static constexpr int BufferHeight = 642;
+
+  // Builds the whole model. A picture that cannot be read raises EPlatformError after every
+  // member made so far has been released.
+  explicit TACUmodell(TModelHost& host, TLifetimeLog* lifetimeLog = nullptr);
+  ~TACUmodell() override;
+
+  // Composes one frame in Buffer and copies it into the model's picture.
+  void Paint();
+
+  // Pointer handlers of the selector pictures.
+  void ModelMouseMove(int x, int y);
+  void ModelClick();
+
+  // Stepping: one tick of the step timer, and switching the timer on.
+  void StepActuators();
+  void StartStepping();
+
+  // The air levers' change notifications; `airPosition` is the main window's stored
+  // position of that lever, brought up to `leverPosition`.
+  void PushPullUpperAirChange(int leverPosition, std::uint8_t& airPosition);
+  void PushPullLowerAirChange(int leverPosition, std::uint8_t& airPosition);
+
+  // Painting one wire's body and one wire's dashes into the wire's bitmap.
+  void DrawWire(const TWire& wire);
+  void DrawFlow(const TWire& wire, TColor flowColour, std::uint8_t direction);
+
+  // Wire n = 1..100.
+  TWire& Wire(int n) { return *W[n - 1]; }
+
+  std::unique_ptr<TBitmap> Buffer;
+  std::unique_ptr<TImage> Compressor;
+  std::unique_ptr<TImage> Battery;
+  std::unique_ptr<TImage> Fuses;
+  std::unique_ptr<TImage> Background;
+  std::uint8_t FlowPhase = 0;
+  bool ClickArmed = false;
+  std::uint8_t HotZone = 0;
+  std::int32_t DiodeRowY = 0;
+  std::int32_t DiodeColumnX = 0;
+  std::int32_t Diode6Y = 0;
+  std::int32_t Diode7Y = 0;
+  std::int32_t Wheel1X = 0;
+  std::int32_t Wheel2X = 0;
+  std::int32_t Wheel3X = 0;
+  std::int32_t Wheel4X = 0;
+  std::int32_t LowerWheelX = 0;
+  std::int32_t Diode4Y = 0;
+  std::int32_t Diode2Y = 0;
+  std::int32_t BusY = 0;
+  std::unique_ptr<TMotor> SuctionThrottlingValve;
+  std::unique_ptr<TMotor> LeftRecirculationFlap;
+  std::unique_ptr<TMotor> RightRecirculationFlap;
+  std::unique_ptr<TMotor> UpperTemperature;
+  std::unique_ptr<TMotor> BullsEyesFlap;
+  std::unique_ptr<TMotor> WaterTap;
+  std::unique_ptr<TMotor> LowerTemperature;
+  std::unique_ptr<TMotor> LowerQuantity;
+  std::unique_ptr<TMotor> UpperQuantity;
+  std::unique_ptr<TSwitch> UpperSwitch;
+  std::unique_ptr<TSwitch> LowerSwitch;
+  std::unique_ptr<TWheel1> Wheel1;
+  std::unique_ptr<TWheel2> Wheel2;
+  std::unique_ptr<TWheel3> Wheel3;
+  std::unique_ptr<TWheel4> Wheel4;
+  std::unique_ptr<TLowerWheel> LowerWheel;
+  std::unique_ptr<TDiode> Diode5;
+  std::unique_ptr<TDiode> Diode6;
+  std::unique_ptr<TDiode> Diode7;
+  std::unique_ptr<TDiode> Diode1;
+  std::unique_ptr<TDiode> Diode4;
+  std::unique_ptr<TDiode> Diode2;
+  std::unique_ptr<TDiode> Diode3;
+  std::unique_ptr<TRelay> Relay1;
+  std::unique_ptr<TRelay> Relay2;
+  std::array<std::unique_ptr<TWire>, WireCount> W;  // W[0] is W1
+
+ private:
+  void Build();
+  void CreateWires();
+  void ReleaseMembers();
+  void PaintWiresAndFlows();
+  void TurnUpper(std::int16_t notch, std::uint8_t hotZone);
+  void TurnLower(std::int16_t notch, std::uint8_t hotZone);
+
+  template <typename T, typename... Args>
+  void Make(std::unique_ptr<T>& member, std::string_view name, int index, Args&&... args);
+  template <typename T>
+  void Release(std::unique_ptr<T>& member, std::string_view name, int index = 0);
+
+  TModelHost& host_;
+  TLifetimeLog* lifetimeLog_;
+};

@@ -1,0 +1,165 @@
+// Which wires carry current, and which way, in each state of the controls. Each rule is a
+// condition on the inputs and the dash runs it draws (wire, Y yellow or B black, direction
+// 0 leftward, 1 rightward, 2 upward, 3 downward). Rules with alternatives have one row per
+// alternative; at most one alternative of a rule holds.
+#include "model/FlowRules.h"
+
+#include <array>
+
+#include "model/ACUmodellmodul.h"
+#include "model/WireTable.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+constexpr TColor Y = clYellow;
+constexpr TColor B = clBlack;
+
+// clang-format off
+constexpr TFlowEntry Rule1[] = {  // 1: always
+    {1, Y, 2}, {2, Y, 0}, {3, Y, 2}, {4, Y, 1}, {5, Y, 2}, {6, Y, 2}, {7, Y, 2}, {8, Y, 2},
+    {9, Y, 2}, {10, Y, 2}, {11, Y, 3},
+};
+constexpr TFlowEntry Rule2[] = {  // 2: U < 0
+    {99, Y, 1}, {100, Y, 3}, {66, Y, 2}, {67, Y, 0}, {68, Y, 2}, {69, Y, 1}, {65, Y, 2},
+    {70, Y, 1}, {71, Y, 2}, {72, Y, 0}, {73, Y, 0}, {52, Y, 2}, {53, Y, 3}, {39, B, 2},
+    {36, B, 0}, {35, Y, 0}, {34, Y, 2}, {37, B, 1}, {31, B, 2}, {26, B, 2}, {25, B, 0},
+    {22, B, 2},
+};
+constexpr TFlowEntry Rule3[] = {  // 3: U > 0 and L = 0
+    {76, Y, 2}, {59, Y, 0}, {60, Y, 2}, {61, Y, 1}, {62, Y, 2}, {77, Y, 3}, {78, Y, 1},
+};
+constexpr TFlowEntry Rule4[] = {  // 4: U > 0 and L > 0
+    {76, Y, 2}, {59, Y, 0}, {60, Y, 2}, {61, Y, 1}, {62, Y, 2}, {77, Y, 2}, {78, Y, 0},
+};
+constexpr TFlowEntry Rule5[] = {  // 5: U = 0 and L > 0
+    {76, Y, 2}, {59, Y, 1}, {60, Y, 3}, {61, Y, 0}, {62, Y, 3}, {77, Y, 2}, {78, Y, 0},
+};
+constexpr TFlowEntry Rule6[] = {  // 6: U < 0 and L > 0
+    {77, Y, 2}, {78, Y, 0},
+};
+constexpr TFlowEntry Rule7[] = {  // 7: U >= 0
+    {12, B, 0}, {13, B, 3}, {14, B, 0}, {15, B, 3}, {32, Y, 2}, {33, Y, 1}, {29, Y, 0},
+    {30, Y, 1}, {28, Y, 0}, {27, Y, 2}, {38, Y, 2}, {64, B, 2}, {63, B, 2}, {74, B, 0},
+    {75, Y, 0}, {50, Y, 2}, {51, Y, 3}, {49, Y, 0}, {48, Y, 2},
+};
+constexpr TFlowEntry Rule8_m1[] = {  // 8: U = -1
+    {48, Y, 2}, {49, Y, 0}, {50, Y, 2}, {51, Y, 2}, {75, Y, 1},
+};
+constexpr TFlowEntry Rule8_m2[] = {  // 8: U = -2
+    {45, B, 2}, {46, B, 0}, {47, B, 2},
+};
+constexpr TFlowEntry Rule8_m3[] = {  // 8: U = -3
+    {42, Y, 2}, {43, Y, 0}, {44, Y, 2},
+};
+constexpr TFlowEntry Rule8_m4[] = {  // 8: U = -4
+    {40, Y, 2}, {41, Y, 0},
+};
+constexpr TFlowEntry Rule9[] = {  // 9: U = 0
+    {52, Y, 2}, {53, Y, 2}, {73, Y, 1},
+};
+constexpr TFlowEntry Rule10[] = {  // 10: U = 1
+    {54, B, 2},
+};
+constexpr TFlowEntry Rule11[] = {  // 11: U = 2
+    {55, Y, 2},
+};
+constexpr TFlowEntry Rule12[] = {  // 12: U = 3
+    {56, Y, 2},
+};
+constexpr TFlowEntry Rule13[] = {  // 13: U = 4
+    {57, Y, 2}, {58, Y, 1},
+};
+constexpr TFlowEntry Rule14[] = {  // 14: U >= 0 and A = 0
+    {24, Y, 0}, {22, B, 2}, {23, Y, 2}, {26, B, 3}, {25, B, 1},
+};
+constexpr TFlowEntry Rule15[] = {  // 15: U >= 0 and A = 1
+    {20, Y, 2}, {21, Y, 0},
+};
+constexpr TFlowEntry Rule16[] = {  // 16: U >= 0 and A = 2
+    {18, Y, 2}, {19, Y, 0},
+};
+constexpr TFlowEntry Rule17[] = {  // 17: U >= 0 and A = 3
+    {16, Y, 2}, {17, Y, 0},
+};
+constexpr TFlowEntry Rule18_0[] = {  // 18: L = 0
+    {85, B, 2},
+};
+constexpr TFlowEntry Rule18_1[] = {  // 18: L = 1
+    {86, Y, 2},
+};
+constexpr TFlowEntry Rule18_2[] = {  // 18: L = 2
+    {87, Y, 2},
+};
+constexpr TFlowEntry Rule18_3[] = {  // 18: L = 3
+    {88, Y, 2},
+};
+constexpr TFlowEntry Rule18_4[] = {  // 18: L = 4
+    {89, Y, 2}, {90, Y, 1},
+};
+constexpr TFlowEntry Rule19_0[] = {  // 19: R = 0
+    {79, Y, 2}, {80, Y, 1}, {81, Y, 2},
+};
+constexpr TFlowEntry Rule19_1[] = {  // 19: R = 1
+    {82, B, 2}, {83, B, 0}, {84, B, 2},
+};
+constexpr TFlowEntry Rule20_0[] = {  // 20: Q = 0
+    {95, B, 1}, {91, B, 2},
+};
+constexpr TFlowEntry Rule20_1[] = {  // 20: Q = 1
+    {96, Y, 1}, {92, Y, 2},
+};
+constexpr TFlowEntry Rule20_2[] = {  // 20: Q = 2
+    {97, Y, 1}, {93, Y, 2},
+};
+constexpr TFlowEntry Rule20_3[] = {  // 20: Q = 3
+    {98, Y, 1}, {94, Y, 2},
+};
+
+constexpr std::array<TFlowRule, 31> Rules{{
+  {"1: always", [](const TFlowInputs&) { return true; }, Rule1},
+  {"2: U < 0", [](const TFlowInputs& s) { return s.U < 0; }, Rule2},
+  {"3: U > 0 and L = 0", [](const TFlowInputs& s) { return s.U > 0 && s.L == 0; }, Rule3},
+  {"4: U > 0 and L > 0", [](const TFlowInputs& s) { return s.U > 0 && s.L > 0; }, Rule4},
+  {"5: U = 0 and L > 0", [](const TFlowInputs& s) { return s.U == 0 && s.L > 0; }, Rule5},
+  {"6: U < 0 and L > 0", [](const TFlowInputs& s) { return s.U < 0 && s.L > 0; }, Rule6},
+  {"7: U >= 0", [](const TFlowInputs& s) { return s.U >= 0; }, Rule7},
+  {"8: U = -1", [](const TFlowInputs& s) { return s.U == -1; }, Rule8_m1},
+  {"8: U = -2", [](const TFlowInputs& s) { return s.U == -2; }, Rule8_m2},
+  {"8: U = -3", [](const TFlowInputs& s) { return s.U == -3; }, Rule8_m3},
+  {"8: U = -4", [](const TFlowInputs& s) { return s.U == -4; }, Rule8_m4},
+  {"9: U = 0", [](const TFlowInputs& s) { return s.U == 0; }, Rule9},
+  {"10: U = 1", [](const TFlowInputs& s) { return s.U == 1; }, Rule10},
+  {"11: U = 2", [](const TFlowInputs& s) { return s.U == 2; }, Rule11},
+  {"12: U = 3", [](const TFlowInputs& s) { return s.U == 3; }, Rule12},
+  {"13: U = 4", [](const TFlowInputs& s) { return s.U == 4; }, Rule13},
+  {"14: U >= 0 and A = 0", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 0; }, Rule14},
+  {"15: U >= 0 and A = 1", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 1; }, Rule15},
+  {"16: U >= 0 and A = 2", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 2; }, Rule16},
+  {"17: U >= 0 and A = 3", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 3; }, Rule17},
+  {"18: L = 0", [](const TFlowInputs& s) { return s.L == 0; }, Rule18_0},
+  {"18: L = 1", [](const TFlowInputs& s) { return s.L == 1; }, Rule18_1},
+  {"18: L = 2", [](const TFlowInputs& s) { return s.L == 2; }, Rule18_2},
+  {"18: L = 3", [](const TFlowInputs& s) { return s.L == 3; }, Rule18_3},
+  {"18: L = 4", [](const TFlowInputs& s) { return s.L == 4; }, Rule18_4},
+  {"19: R = 0", [](const TFlowInputs& s) { return s.R == 0; }, Rule19_0},
+  {"19: R = 1", [](const TFlowInputs& s) { return s.R == 1; }, Rule19_1},
+  {"20: Q = 0", [](const TFlowInputs& s) { return s.Q == 0; }, Rule20_0},
+  {"20: Q = 1", [](const TFlowInputs& s) { return s.Q == 1; }, Rule20_1},
+  {"20: Q = 2", [](const TFlowInputs& s) { return s.Q == 2; }, Rule20_2},
+  {"20: Q = 3", [](const TFlowInputs& s) { return s.Q == 3; }, Rule20_3},
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const TFlowRule> FlowRules() { return Rules; }
+
+void TACUmodell::PaintWiresAndFlows() {
+  for (std::uint8_t number : WireDrawOrder) DrawWire(Wire(number));
+  const TFlowInputs inputs{UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
+                           host_.UpperAirPosition(), host_.LowerAirPosition()};
+  ForEachFlow(inputs, [this](const TFlowEntry& entry) {
+    DrawFlow(Wire(entry.wire), entry.colour, entry.direction);
+  });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The three sounds of the main window.
+enum class TSound { Switch, Motor, InOut };
+
+enum class TCursorShape { Arrow, Hand };
+
+// What the model needs of the main window: its sound players, the stepping timer, the two
+// lever positions, the screen cursor and a way to have the model's picture shown. The main
+// window implements it; tests use a recording fake.
+class TModelHost {
+ public:
+  virtual ~TModelHost() = default;
+
+  virtual void PlaySound(TSound sound) = 0;
+  virtual void StopSound(TSound sound) = 0;
+  // Returns once the player stands at the start.
+  virtual void RewindSound(TSound sound) = 0;
+
+  virtual bool StepTimerEnabled() const = 0;
+  virtual void SetStepTimerEnabled(bool enabled) = 0;
+
+  virtual std::uint8_t UpperAirPosition() const = 0;
+  virtual std::uint8_t LowerAirPosition() const = 0;
+
+  virtual void SetCursor(TCursorShape shape) = 0;
+
+  // The model's picture changed: show it at the next opportunity. Must not compose a frame.
+  virtual void PictureChanged() = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Colour.h"
+
+class TCanvas;
+class QImage;
+
+// A 24-bit picture in memory. Rows run top-down; each row holds Width() pixels as three bytes
+// in the order red, green, blue, and is padded to a multiple of four bytes, so a QImage of
+// format RGB888 can wrap the memory without copying.
+class TBitmap {
+ public:
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  std::ptrdiff_t Stride() const { return stride_; }
+
+  // Reallocates to the given size; the content is undefined afterwards (all pixels black).
+  void SetSize(int width, int height);
+
+  std::uint8_t* ScanLine(int y) { return pixels_.data() + y * stride_; }
+  const std::uint8_t* ScanLine(int y) const { return pixels_.data() + y * stride_; }
+
+  // Pixel access with bounds checks; outside the bitmap Pixel() gives clBlack and
+  // SetPixel() does nothing.
+  TColor Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TColor colour);
+
+  // Copies the whole of another bitmap into this one, taking over its size.
+  void Assign(const TBitmap& source);
+  // Takes over the pixels of a decoded image (any format), converting to 24 bits.
+  void AssignImage(const QImage& image);
+  // A QImage that shares this bitmap's memory (valid while the bitmap keeps its size).
+  QImage WrapAsImage();
+
+  TCanvas& Canvas();
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::ptrdiff_t stride_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::unique_ptr<TCanvas> canvas_;
+};
