@@ -1,0 +1,169 @@
+// Picture files, the handler guard and the timer.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <fstream>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "platform/Errors.h"
+#include "platform/Image.h"
+#include "platform/PictureFile.h"
+#include "platform/Timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PictureFileTest : public ::testing::Test {
+ protected:
+  PictureFileTest()
+      : folder_(fs::temp_directory_path() / ("acu-pictures-" + std::to_string(::getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "Images");
+    directory_ = std::make_unique<TScopedWorkingDirectory>(folder_);
+    QImage image(7, 5, QImage::Format_RGB888);
+    image.fill(QColor(10, 200, 30));
+    image.save("Images/Upper0.jpg", "JPEG", 100);
+    image.save("Images/motor.BMP", "BMP");
+  }
+  ~PictureFileTest() override {
+    directory_.reset();
+    fs::remove_all(folder_);
+  }
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::path folder_;
+  std::unique_ptr<TScopedWorkingDirectory> directory_;
+};
+
+std::string ErrorOf(const std::string& name) {
+  TBitmap into;
+  try {
+    LoadPictureFile(name, into);
+  } catch (const EPlatformError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST_F(PictureFileTest, NamesMatchWithoutRegardToCaseOrSlash) {
+  for (const char* name : {"Images\\Upper0.jpg", "Images\\upper0.jpg", "images/UPPER0.JPG",
+                           "Images/Motor.bmp", "IMAGES\\motor.bmp"}) {
+    TBitmap picture;
+    EXPECT_NO_THROW(LoadPictureFile(name, picture)) << name;
+    EXPECT_EQ(picture.Width(), 7) << name;
+    EXPECT_EQ(picture.Height(), 5) << name;
+  }
+  EXPECT_EQ(ResolveDataFile("images\\MOTOR.bmp"), fs::path("Images/motor.BMP"));
+}
+
+TEST_F(PictureFileTest, ErrorsNameTheirCause) {
+  const std::string jpeg = Read("Images/Upper0.jpg");
+  const std::string bitmap = Read("Images/motor.BMP");
+  Write("Images/notjpeg.jpg", "GIF89a and some more bytes");
+  Write("Images/cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  Write("Images/cut.bmp", bitmap.substr(0, bitmap.size() - 20));
+  Write("Images/text.bmp", "hello");
+  Write("Images/empty.jpg", "");
+  struct TCase {
+    const char* name;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {"Images\\Missing.jpg", "Cannot open file Images\\Missing.jpg"},
+      {"Nowhere/Motor.bmp", "Cannot open file Nowhere/Motor.bmp"},
+      {"Images", "Cannot open file Images"},
+      {"Images\\notjpeg.jpg", "JPEG error #53"},
+      {"Images\\empty.jpg", "JPEG error #53"},
+      {"Images\\cut.jpg", "JPEG error #67"},
+      {"Images\\cut.bmp", "Bitmap image is not valid"},
+      {"Images\\text.bmp", "Bitmap image is not valid"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ErrorOf(c.name), c.error) << c.name;
+}
+
+TEST_F(PictureFileTest, PictureIsReplacedOnlyWhenTheWholeFileDecoded) {
+  TImage image(nullptr);
+  image.LoadFromFile("Images\\Upper0.jpg");
+  const std::string jpeg = Read("Images/Upper0.jpg");
+  Write("Images/cut.jpg", jpeg.substr(0, jpeg.size() - 10));
+  EXPECT_THROW(image.LoadFromFile("Images\\cut.jpg"), EPlatformError);
+  EXPECT_THROW(image.LoadFromFile("Images\\gone.jpg"), EPlatformError);
+  EXPECT_EQ(image.Picture().Width(), 7);
+  EXPECT_NE(image.Picture().Pixel(3, 3), clBlack);
+}
+
+namespace {
+
+class TRecordingReporter : public TErrorReporter {
+ public:
+  void ShowError(const std::string& message) override {
+    shown.push_back(message);
+    if (whileOpen) whileOpen();
+  }
+  std::vector<std::string> shown;
+  std::function<void()> whileOpen;
+};
+
+}  // namespace
+
+TEST(HandlerGuardTest, ErrorsAreShownAndTheProgramCarriesOn) {
+  TRecordingReporter reporter;
+  THandlerGuard guard(reporter);
+  EXPECT_TRUE(guard.Run(THandlerSource::Click, [] {}));
+  EXPECT_FALSE(guard.Run(THandlerSource::Click, [] { throw EPlatformError("one"); }));
+  EXPECT_FALSE(guard.Run(THandlerSource::Click, [] { throw EPlatformError("one"); }));
+  EXPECT_EQ(reporter.shown, (std::vector<std::string>{"one", "one"}));
+}
+
+// A timer failing on every tick shows one box, not one per tick, also while the box is open;
+// once a tick succeeds, a new failure is shown again.
+TEST(HandlerGuardTest, RepeatingTimerErrorsDoNotStackUp) {
+  TRecordingReporter reporter;
+  THandlerGuard guard(reporter);
+  const auto failingTick = [] { throw EPlatformError("Cannot open file Images/Motor.bmp"); };
+  reporter.whileOpen = [&] {
+    // The box's own event loop keeps the timers running.
+    reporter.whileOpen = nullptr;
+    for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
+    guard.Run(THandlerSource::FrameTimer, [] { throw EPlatformError("other"); });
+  };
+  guard.Run(THandlerSource::StepTimer, failingTick);
+  for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
+  EXPECT_EQ(reporter.shown.size(), 1u);
+  guard.Run(THandlerSource::StepTimer, [] {});
+  guard.Run(THandlerSource::StepTimer, failingTick);
+  EXPECT_EQ(reporter.shown.size(), 2u);
+}
+
+TEST(TimerTest, EnablingARunningTimerKeepsItsPhase) {
+  TTimer timer(100, false);
+  int ticks = 0;
+  timer.SetOnTimer([&] { ++ticks; });
+  timer.SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  // Re-enable every 30 ms: a restart each time would never let the 100 ms tick come.
+  while (clock.elapsed() < 450) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (clock.elapsed() % 30 < 10) timer.SetEnabled(true);
+  }
+  EXPECT_GE(ticks, 1);
+  timer.SetEnabled(false);
+  const int stopped = ticks;
+  clock.restart();
+  while (clock.elapsed() < 250) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(ticks, stopped);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 100);
+}
