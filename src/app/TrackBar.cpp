@@ -6,6 +6,9 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setPageStep(2);
   setTickInterval(1);
   setTracking(true);
+  // Position 0 at the top; the down arrow moves towards the bottom.
+  setInvertedAppearance(true);
+  setInvertedControls(true);
   // actionTriggered comes for every step, page, drag move, key and wheel action, whether or
   // not it changed the position; the new position is already in sliderPosition().
   connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { Notify(); });

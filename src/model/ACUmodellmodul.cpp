@@ -5,20 +5,6 @@
 
 #include "platform/Errors.h"
 
-template <typename T, typename... Args>
-void TACUmodell::Make(std::unique_ptr<T>& member, std::string_view name, int index,
-                      Args&&... args) {
-  member = std::make_unique<T>(std::forward<Args>(args)...);
-  if (lifetimeLog_) lifetimeLog_->Created(name, index);
-}
-
-template <typename T>
-void TACUmodell::Release(std::unique_ptr<T>& member, std::string_view name, int index) {
-  if (!member) return;
-  member.reset();
-  if (lifetimeLog_) lifetimeLog_->Released(name, index);
-}
-
 TACUmodell::TACUmodell(TModelHost& host, TLifetimeLog* lifetimeLog)
     : TImage(nullptr), host_(host), lifetimeLog_(lifetimeLog) {
   try {

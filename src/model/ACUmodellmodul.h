@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "components/BryterModul.h"
 #include "components/DiodeModul.h"
@@ -173,3 +174,17 @@ class TACUmodell : public TImage {
   TModelHost& host_;
   TLifetimeLog* lifetimeLog_;
 };
+
+template <typename T, typename... Args>
+inline void TACUmodell::Make(std::unique_ptr<T>& member, std::string_view name, int index,
+                      Args&&... args) {
+  member = std::make_unique<T>(std::forward<Args>(args)...);
+  if (lifetimeLog_) lifetimeLog_->Created(name, index);
+}
+
+template <typename T>
+inline void TACUmodell::Release(std::unique_ptr<T>& member, std::string_view name, int index) {
+  if (!member) return;
+  member.reset();
+  if (lifetimeLog_) lifetimeLog_->Released(name, index);
+}

@@ -132,9 +132,11 @@ TEST(HandlerGuardTest, RepeatingTimerErrorsDoNotStackUp) {
   TRecordingReporter reporter;
   THandlerGuard guard(reporter);
   const auto failingTick = [] { throw EPlatformError("Cannot open file Images/Motor.bmp"); };
+  bool firstBox = true;
   reporter.whileOpen = [&] {
     // The box's own event loop keeps the timers running.
-    reporter.whileOpen = nullptr;
+    if (!firstBox) return;
+    firstBox = false;
     for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
     guard.Run(THandlerSource::FrameTimer, [] { throw EPlatformError("other"); });
   };

@@ -1,0 +1,360 @@
+#include "platform/MediaPlayer.h"
+
+#include <sndfile.h>
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/PictureFile.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TSteadyClock : public TClock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override {
+    return std::chrono::steady_clock::now();
+  }
+};
+
+// The whole decoded file: interleaved 16-bit samples.
+struct TDecodedSound {
+  std::vector<std::int16_t> samples;
+  std::int64_t frames = 0;
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+// Closes a libsndfile handle when leaving scope.
+struct TSoundFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using TSoundFileHandle = std::unique_ptr<SNDFILE, TSoundFileCloser>;
+
+// Decodes the whole file; raises EPlatformError with libsndfile's own text when it cannot.
+TDecodedSound DecodeSoundFile(const std::filesystem::path& path) {
+  SF_INFO info{};
+  TSoundFileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file) throw EPlatformError(sf_strerror(nullptr));
+  if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0) {
+    throw EPlatformError("File contains no audio frames.");
+  }
+  TDecodedSound sound;
+  sound.sampleRate = info.samplerate;
+  sound.channels = info.channels;
+  sound.samples.resize(static_cast<std::size_t>(info.frames) *
+                       static_cast<std::size_t>(info.channels));
+  const sf_count_t read = sf_readf_short(file.get(), sound.samples.data(), info.frames);
+  if (sf_error(file.get()) != SF_ERR_NO_ERROR) throw EPlatformError(sf_strerror(file.get()));
+  if (read <= 0) throw EPlatformError("File contains no audio frames.");
+  sound.frames = read;
+  sound.samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
+  return sound;
+}
+
+// The output format: the file's own rate and channels in the first sample format the device
+// accepts, else the device's preferred format (the samples are then converted to it).
+QAudioFormat ChooseOutputFormat(const QAudioDevice& device, int sampleRate, int channels) {
+  for (const auto sampleFormat :
+       {QAudioFormat::Int16, QAudioFormat::Float, QAudioFormat::Int32, QAudioFormat::UInt8}) {
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(channels);
+    format.setSampleFormat(sampleFormat);
+    if (device.isFormatSupported(format)) return format;
+  }
+  const QAudioFormat preferred = device.preferredFormat();
+  if (preferred.isValid() && device.isFormatSupported(preferred)) return preferred;
+  return {};
+}
+
+void WriteSample(float value, QAudioFormat::SampleFormat format, char* into) {
+  value = std::clamp(value, -1.0f, 1.0f);
+  switch (format) {
+    case QAudioFormat::UInt8: {
+      const auto sample =
+          static_cast<std::uint8_t>(std::clamp(std::lround(value * 128.0f + 128.0f), 0L, 255L));
+      std::memcpy(into, &sample, sizeof sample);
+      break;
+    }
+    case QAudioFormat::Int16: {
+      const auto sample =
+          static_cast<std::int16_t>(std::clamp(std::lround(value * 32768.0f), -32768L, 32767L));
+      std::memcpy(into, &sample, sizeof sample);
+      break;
+    }
+    case QAudioFormat::Int32: {
+      const auto sample = static_cast<std::int32_t>(
+          std::clamp(std::llround(double(value) * 2147483648.0), -2147483648LL, 2147483647LL));
+      std::memcpy(into, &sample, sizeof sample);
+      break;
+    }
+    case QAudioFormat::Float:
+      std::memcpy(into, &value, sizeof value);
+      break;
+    default:
+      break;
+  }
+}
+
+// The output frame that plays at the same time as a frame of the file.
+std::int64_t OutputFrame(std::int64_t fileFrame, int fileRate, const QAudioFormat& format) {
+  return fileFrame * format.sampleRate() / fileRate;
+}
+
+// The decoded samples in the output format. Channels map one to one (a mono file feeds every
+// output channel, a mono output gets the mix of all); other rates interpolate linearly.
+std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format) {
+  const int outChannels = format.channelCount();
+  const int outBytesPerSample = format.bytesPerSample();
+  const std::int64_t outFrames = OutputFrame(sound.frames, sound.sampleRate, format);
+  std::vector<char> bytes(static_cast<std::size_t>(outFrames) *
+                          static_cast<std::size_t>(format.bytesPerFrame()));
+  if (format.sampleFormat() == QAudioFormat::Int16 && outChannels == sound.channels &&
+      format.sampleRate() == sound.sampleRate) {
+    std::memcpy(bytes.data(), sound.samples.data(), bytes.size());
+    return bytes;
+  }
+  const auto sampleAt = [&](std::int64_t frame, int channel) {
+    return float(sound.samples[static_cast<std::size_t>(frame * sound.channels + channel)]) /
+           32768.0f;
+  };
+  const auto channelAt = [&](std::int64_t frame, int outChannel) {
+    if (sound.channels == 1) return sampleAt(frame, 0);
+    if (outChannels == 1) {
+      float sum = 0.0f;
+      for (int channel = 0; channel < sound.channels; ++channel) sum += sampleAt(frame, channel);
+      return sum / float(sound.channels);
+    }
+    return sampleAt(frame, outChannel % sound.channels);
+  };
+  char* into = bytes.data();
+  for (std::int64_t outFrame = 0; outFrame < outFrames; ++outFrame) {
+    const std::int64_t scaled = outFrame * sound.sampleRate;
+    const std::int64_t frame = scaled / format.sampleRate();
+    const std::int64_t next = std::min(frame + 1, sound.frames - 1);
+    const float fraction = float(scaled % format.sampleRate()) / float(format.sampleRate());
+    for (int channel = 0; channel < outChannels; ++channel) {
+      const float first = channelAt(frame, channel);
+      const float value = first + (channelAt(next, channel) - first) * fraction;
+      WriteSample(value, format.sampleFormat(), into);
+      into += outBytesPerSample;
+    }
+  }
+  return bytes;
+}
+
+// The pull source of the audio sink: hands out the converted samples from a movable position.
+// Sequential, so that the sink sees what is left as its size.
+class TSampleReader : public QIODevice {
+ public:
+  TSampleReader(std::vector<char> bytes, int bytesPerFrame)
+      : bytes_(std::move(bytes)), bytesPerFrame_(bytesPerFrame) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+  void SeekFrame(std::int64_t frame) {
+    offset_ = std::clamp<std::int64_t>(frame * bytesPerFrame_, 0, Size());
+  }
+
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override {
+    return (Size() - offset_) + QIODevice::bytesAvailable();
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 wholeFrames = maxSize - maxSize % bytesPerFrame_;
+    const qint64 count = std::min(wholeFrames, Size() - offset_);
+    if (count <= 0) return 0;
+    std::memcpy(data, bytes_.data() + offset_, static_cast<std::size_t>(count));
+    offset_ += count;
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  qint64 Size() const { return static_cast<qint64>(bytes_.size()); }
+
+  std::vector<char> bytes_;
+  int bytesPerFrame_;
+  qint64 offset_ = 0;
+};
+
+// Audio the device holds ahead of what is heard; the pull happens on the UI thread, so this
+// also bounds how long that thread may stall before the sound stutters.
+constexpr auto kOutputBufferTime = 250ms;
+
+}  // namespace
+
+// The logical position runs on the clock: while playing it is the start position plus the
+// elapsed time in frames, and the sound has ended once that reaches the length. An audio sink,
+// when there is one, is stopped and restarted from the logical position on every change, so
+// what is heard follows Play/Stop/Rewind without drifting from the logical position.
+class TMediaPlayer::Impl {
+ public:
+  Impl(TAudioOutput output, const TClock* clock)
+      : output_(output), clock_(clock != nullptr ? clock : &ownClock_) {}
+
+  ~Impl() { ReleaseOutput(); }
+
+  void Open(const std::string& fileName) {
+    ReleaseOutput();
+    opened_ = false;
+    playing_ = false;
+    anchorPosition_ = 0;
+    sound_ = DecodeSoundFile(ResolveDataFile(fileName));
+    opened_ = true;
+  }
+
+  void Play() {
+    if (!opened_ || Mode() == TMode::Playing) return;
+    std::int64_t position = Position();
+    if (position >= sound_.frames) position = 0;
+    anchorPosition_ = position;
+    anchorTime_ = clock_->Now();
+    playing_ = true;
+    StartOutput(position);
+  }
+
+  void Stop() {
+    if (!opened_) return;
+    anchorPosition_ = Position();
+    playing_ = false;
+    StopOutput();
+  }
+
+  void Rewind() {
+    if (!opened_) return;
+    anchorPosition_ = 0;
+    playing_ = false;
+    StopOutput();
+  }
+
+  TMode Mode() const {
+    if (!opened_) return TMode::NotOpen;
+    return playing_ && Position() < sound_.frames ? TMode::Playing : TMode::Stopped;
+  }
+
+  std::int64_t Position() const {
+    if (!opened_) return 0;
+    if (!playing_) return anchorPosition_;
+    const auto elapsed =
+        std::max(clock_->Now() - anchorTime_, std::chrono::steady_clock::duration::zero());
+    const std::int64_t remaining = sound_.frames - anchorPosition_;
+    const auto elapsedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    // Compared before multiplying so that a long-ended sound cannot overflow.
+    if (elapsedNs / 1'000'000'000 >= remaining / sound_.sampleRate + 1) return sound_.frames;
+    const std::int64_t advanced = elapsedNs * sound_.sampleRate / 1'000'000'000;
+    return std::min(anchorPosition_ + advanced, sound_.frames);
+  }
+
+  std::int64_t Length() const { return opened_ ? sound_.frames : 0; }
+  int SampleRate() const { return opened_ ? sound_.sampleRate : 0; }
+  int Channels() const { return opened_ ? sound_.channels : 0; }
+
+  bool HasOutput() const {
+    return sink_ != nullptr && sink_->error() != QAudio::OpenError &&
+           sink_->error() != QAudio::FatalError;
+  }
+
+ private:
+  // Creates the sink on first use; stays silent when there is no device or no usable format.
+  void PrepareOutput() {
+    if (outputPrepared_) return;
+    outputPrepared_ = true;
+    if (output_ == TAudioOutput::Silent || QCoreApplication::instance() == nullptr) return;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) return;
+    const QAudioFormat format = ChooseOutputFormat(device, sound_.sampleRate, sound_.channels);
+    if (!format.isValid()) return;
+    outputFormat_ = format;
+    reader_ =
+        std::make_unique<TSampleReader>(ConvertForOutput(sound_, format), format.bytesPerFrame());
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(
+        format.bytesForDuration(std::chrono::microseconds(kOutputBufferTime).count()));
+  }
+
+  void StartOutput(std::int64_t position) {
+    PrepareOutput();
+    if (sink_ == nullptr) return;
+    sink_->stop();
+    reader_->SeekFrame(OutputFrame(position, sound_.sampleRate, outputFormat_));
+    sink_->start(reader_.get());
+  }
+
+  void StopOutput() {
+    if (sink_ != nullptr) sink_->stop();
+  }
+
+  // The sink goes before the reader it pulls from.
+  void ReleaseOutput() {
+    if (sink_ != nullptr) sink_->stop();
+    sink_.reset();
+    reader_.reset();
+    outputPrepared_ = false;
+  }
+
+  TAudioOutput output_;
+  TSteadyClock ownClock_;
+  const TClock* clock_;
+
+  TDecodedSound sound_;
+  bool opened_ = false;
+  bool playing_ = false;
+  std::int64_t anchorPosition_ = 0;
+  std::chrono::steady_clock::time_point anchorTime_{};
+
+  bool outputPrepared_ = false;
+  QAudioFormat outputFormat_;
+  std::unique_ptr<TSampleReader> reader_;
+  std::unique_ptr<QAudioSink> sink_;
+};
+
+TMediaPlayer::TMediaPlayer(std::string fileName, TAudioOutput output, const TClock* clock)
+    : fileName_(std::move(fileName)), impl_(std::make_unique<Impl>(output, clock)) {}
+
+TMediaPlayer::~TMediaPlayer() = default;
+
+void TMediaPlayer::Open() {
+  impl_->Open(fileName_);
+}
+void TMediaPlayer::Play() {
+  impl_->Play();
+}
+void TMediaPlayer::Stop() {
+  impl_->Stop();
+}
+void TMediaPlayer::Rewind() {
+  impl_->Rewind();
+}
+
+TMediaPlayer::TMode TMediaPlayer::Mode() const {
+  return impl_->Mode();
+}
+std::int64_t TMediaPlayer::Position() const {
+  return impl_->Position();
+}
+std::int64_t TMediaPlayer::Length() const {
+  return impl_->Length();
+}
+int TMediaPlayer::SampleRate() const {
+  return impl_->SampleRate();
+}
+int TMediaPlayer::Channels() const {
+  return impl_->Channels();
+}
+bool TMediaPlayer::HasOutput() const {
+  return impl_->HasOutput();
+}
