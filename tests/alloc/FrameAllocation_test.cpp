@@ -1,2 +1,49 @@
+// Composing a frame allocates nothing on the heap once the first frame has been composed.
+// This executable replaces the global allocation functions to count allocations.
 #include <gtest/gtest.h>
-TEST(FrameAllocation, Placeholder) {}
+
+#include <QApplication>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ModelFixture.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
+  TModelFixture fixture;
+  TACUmodell& model = *fixture.model;
+  model.Paint();
+  // Every state of the controls draws a different set of dashes; visit a few.
+  const std::int16_t notches[][2] = {{0, 0}, {-4, 3}, {4, 1}, {-1, 0}, {2, 4}};
+  for (const auto& notch : notches) {
+    model.UpperSwitch->SetPosition(notch[0]);
+    model.LowerSwitch->SetPosition(notch[1]);
+    fixture.host.upperAir = static_cast<std::uint8_t>(notch[1] % 4);
+    fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
+    const long before = allocations.load();
+    for (int frame = 0; frame < 8; ++frame) model.Paint();
+    EXPECT_EQ(allocations.load() - before, 0) << notch[0] << "/" << notch[1];
+  }
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

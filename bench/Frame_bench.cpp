@@ -1,0 +1,31 @@
+// Composing one frame, against the floor of clearing the back buffer and copying it once.
+#include <benchmark/benchmark.h>
+
+#include "ModelFixture.h"
+#include "platform/Canvas.h"
+
+namespace {
+
+void BM_FrameFloor_ClearAndCopy(benchmark::State& state) {
+  TBitmap buffer(943, 642);
+  TBitmap picture(943, 642);
+  for (auto _ : state) {
+    buffer.Canvas().SetBrushColor(DiagramColour);
+    buffer.Canvas().FillRect(0, 0, 943, 642);
+    picture.Canvas().CopyRect(0, 0, 943, 642, buffer, 0, 0);
+    benchmark::DoNotOptimize(picture.ScanLine(321));
+  }
+}
+BENCHMARK(BM_FrameFloor_ClearAndCopy);
+
+void BM_Frame_Compose(benchmark::State& state) {
+  TModelFixture fixture;
+  fixture.model->Paint();
+  for (auto _ : state) {
+    fixture.model->Paint();
+    benchmark::DoNotOptimize(fixture.model->Picture().ScanLine(321));
+  }
+}
+BENCHMARK(BM_Frame_Compose);
+
+}  // namespace
