@@ -86,6 +86,7 @@ TEST_F(MainWindowTest, EachFrameTickComposesOneFrame) {
   auto window = Open();
   window->show();
   QApplication::processEvents();
+  window->Timer2().SetEnabled(false);  // ticks come from the test alone
   TACUmodell& model = *window->Model();
   for (int tick = 0; tick < 5; ++tick) {
     const std::uint8_t phase = model.FlowPhase;
