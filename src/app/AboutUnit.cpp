@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "platform/DefaultFont.h"
+
 #ifndef ACU_CONTACT_EMAIL
 #define ACU_CONTACT_EMAIL "Comments: please use the project's issue tracker"
 #endif
@@ -40,9 +42,7 @@ constexpr int ButtonLeft = 280, ButtonTop = 288, ButtonWidth = 75, ButtonHeight 
 
 TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(parent) {
   setWindowTitle(Title);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(DefaultFont());
 
   BitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", this);
   BitBtn1_->setGeometry(ButtonLeft, ButtonTop, ButtonWidth, ButtonHeight);

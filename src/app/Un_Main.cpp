@@ -1,6 +1,7 @@
 #include "app/Un_Main.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -8,6 +9,7 @@
 #include "app/ModelView.h"
 #include "app/TrackBar.h"
 #include "model/ACUmodellmodul.h"
+#include "platform/DefaultFont.h"
 #include "platform/Colour.h"
 
 namespace {
@@ -22,13 +24,12 @@ constexpr int DefaultClientHeight = TACUmodell::BufferHeight;
 
 TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(reporter) {
   setWindowTitle(Title);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(DefaultFont());
 
   auto* client = new QWidget(this);
   client->setFixedSize(DefaultClientWidth, DefaultClientHeight);
   setCentralWidget(client);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the diagram does not stretch
   view_ = new TModelView(client);
   view_->setGeometry(0, 0, DefaultClientWidth, DefaultClientHeight);
   view_->SetOnMouseMove([this](int x, int y) {

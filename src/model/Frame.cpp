@@ -5,7 +5,7 @@
 namespace {
 
 // A one-line hint for a first-time user, at the bottom right of the diagram.
-constexpr const char* NoticeText = "Click beside a knob's notch to turn it";
+constexpr const char* NoticeText = "Click beside a notch to turn a knob";
 
 void DrawWithCaption(TCanvas& canvas, const TImage& image, int captionX, int captionY,
                      const char* caption) {

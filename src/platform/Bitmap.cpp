@@ -1,0 +1,80 @@
+#include "platform/Bitmap.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Canvas.h"
+
+namespace {
+
+// Bytes per row: three per pixel, rounded up to a multiple of four.
+std::ptrdiff_t StrideFor(int width) {
+  return (std::ptrdiff_t{width} * 3 + 3) & ~std::ptrdiff_t{3};
+}
+
+}  // namespace
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int width, int height) {
+  SetSize(width, height);
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == 0 || height == 0) width = height = 0;
+  width_ = width;
+  height_ = height;
+  stride_ = StrideFor(width);
+  pixels_.assign(static_cast<std::size_t>(stride_ * height), 0);
+}
+
+TColor TBitmap::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return clBlack;
+  const std::uint8_t* pixel = ScanLine(y) + x * 3;
+  return RGBColour(pixel[0], pixel[1], pixel[2]);
+}
+
+void TBitmap::SetPixel(int x, int y, TColor colour) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  std::uint8_t* pixel = ScanLine(y) + x * 3;
+  pixel[0] = RedOf(colour);
+  pixel[1] = GreenOf(colour);
+  pixel[2] = BlueOf(colour);
+}
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source == this) return;
+  width_ = source.width_;
+  height_ = source.height_;
+  stride_ = source.stride_;
+  pixels_ = source.pixels_;
+}
+
+void TBitmap::AssignImage(const QImage& image) {
+  if (image.isNull()) {
+    SetSize(0, 0);
+    return;
+  }
+  const QImage converted = image.format() == QImage::Format_RGB888
+                               ? image
+                               : image.convertToFormat(QImage::Format_RGB888);
+  SetSize(converted.width(), converted.height());
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+  for (int y = 0; y < height_; ++y) std::memcpy(ScanLine(y), converted.constScanLine(y), rowBytes);
+}
+
+QImage TBitmap::WrapAsImage() {
+  if (Empty()) return QImage();
+  return QImage(pixels_.data(), width_, height_, static_cast<qsizetype>(stride_),
+                QImage::Format_RGB888);
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
+  return *canvas_;
+}

@@ -1,0 +1,686 @@
+#include "platform/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "platform/DefaultFont.h"
+
+#include "platform/Bitmap.h"
+
+namespace {
+
+// Writes `count` pixels of one colour from `pixel` on.
+void FillPixels(std::uint8_t* pixel, int count, TColor colour) {
+  if (count <= 0) return;
+  const std::uint8_t red = RedOf(colour);
+  const std::uint8_t green = GreenOf(colour);
+  const std::uint8_t blue = BlueOf(colour);
+  if (count < 16) {
+    for (int i = 0; i < count; ++i, pixel += 3) {
+      pixel[0] = red;
+      pixel[1] = green;
+      pixel[2] = blue;
+    }
+    return;
+  }
+  pixel[0] = red;
+  pixel[1] = green;
+  pixel[2] = blue;
+  const std::size_t total = static_cast<std::size_t>(count) * 3;
+  std::size_t done = 3;
+  while (done < total) {
+    const std::size_t chunk = std::min(done, total - done);
+    std::memcpy(pixel + done, pixel, chunk);
+    done += chunk;
+  }
+}
+
+// Ellipse boxes and pens beyond this many pixels are not drawn (ellipses) or drawn at this
+// width (pens): far beyond any surface, and it keeps the tracing arithmetic within 64 bits.
+constexpr int kLargestExtent = 1 << 15;
+
+int DrawnPenWidth(int width) {
+  return std::clamp(width, 1, kLargestExtent);
+}
+
+bool Oversized(int low, int high) {
+  return std::int64_t{high} - low > kLargestExtent;
+}
+
+void Order(int& low, int& high) {
+  if (low > high) std::swap(low, high);
+}
+
+// The smallest integer not below numerator / denominator, for a positive denominator.
+std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator) {
+  const std::int64_t quotient = numerator / denominator;
+  return quotient + ((numerator % denominator) > 0 ? 1 : 0);
+}
+
+int RoundHalfUp(double value) {
+  return static_cast<int>(std::floor(value + 0.5));
+}
+
+QFont CaptionFont() { return DefaultFont(); }
+
+}  // namespace
+
+struct TCanvas::TextCell {
+  struct TRendering {
+    TColor brush = clWhite;
+    std::unique_ptr<TBitmap> pixels;
+  };
+  TSize size;
+  std::vector<TRendering> renderings;
+};
+
+TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+TCanvas::~TCanvas() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Spans and boxes
+
+void TCanvas::FillSpan(int y, int x1, int x2, TColor colour) {
+  if (y < 0 || y >= bitmap_.Height()) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, bitmap_.Width());
+  if (x1 >= x2) return;
+  FillPixels(bitmap_.ScanLine(y) + std::ptrdiff_t{x1} * 3, x2 - x1, colour);
+}
+
+void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
+  Order(x1, x2);
+  Order(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, bitmap_.Width());
+  y2 = std::min(y2, bitmap_.Height());
+  if (x1 >= x2 || y1 >= y2) return;
+  std::uint8_t* first = bitmap_.ScanLine(y1) + std::ptrdiff_t{x1} * 3;
+  FillPixels(first, x2 - x1, brush_);
+  const std::size_t bytes = static_cast<std::size_t>(x2 - x1) * 3;
+  for (int y = y1 + 1; y < y2; ++y)
+    std::memcpy(bitmap_.ScanLine(y) + std::ptrdiff_t{x1} * 3, first, bytes);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  Order(x1, x2);
+  Order(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  const int right = x2 - 1;
+  const int bottom = y2 - 1;
+  for (int y = y1 + 1; y < bottom; ++y) FillSpan(y, x1 + 1, right, brush_);
+  if (penWidth_ == 1) {
+    FillSpan(y1, x1, x2, pen_);
+    FillSpan(bottom, x1, x2, pen_);
+    for (int y = y1 + 1; y < bottom; ++y) {
+      FillSpan(y, x1, x1 + 1, pen_);
+      FillSpan(y, right, right + 1, pen_);
+    }
+    return;
+  }
+  const TPoint corners[] = {{x1, y1}, {right, y1}, {right, bottom}, {x1, bottom}};
+  for (int i = 0; i < 4; ++i) PenSegment(corners[i], corners[(i + 1) % 4]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ellipses
+
+// Traces the outline of an ellipse filling a box of width x height pixels with the midpoint
+// method of Zingl's rasterizing algorithm. Leaves the top-right quarter in quadrant_ (as
+// offsets: x from the right edge inwards, y from the top edge down; ordered from the middle
+// row to the top) and, per row, the left outline run in rowOuter_..rowInner_ (offsets from the
+// left edge; the right run mirrors it).
+void TCanvas::TraceEllipse(int width, int height) {
+  quadrant_.clear();
+  rowOuter_.assign(static_cast<std::size_t>(height), -1);
+  rowInner_.assign(static_cast<std::size_t>(height), -1);
+  const std::int64_t a = width - 1;
+  const std::int64_t b = height - 1;
+  const std::int64_t bOdd = b & 1;
+  std::int64_t stepX = 4 * (1 - a) * b * b;
+  std::int64_t stepY = 4 * (bOdd + 1) * a * a;
+  std::int64_t error = stepX + stepY + bOdd * a * a;
+  const std::int64_t growX = 8 * b * b;
+  const std::int64_t growY = 8 * a * a;
+  int lower = static_cast<int>((b + 1) / 2);
+  int upper = lower - static_cast<int>(bOdd);
+  int inset = 0;
+
+  const auto plot = [&](int offset, int row) {
+    if (row < 0 || row > b || offset < 0) return;
+    quadrant_.push_back({offset, row});
+    for (const int r : {row, static_cast<int>(b) - row}) {
+      auto& outer = rowOuter_[static_cast<std::size_t>(r)];
+      auto& inner = rowInner_[static_cast<std::size_t>(r)];
+      outer = outer < 0 ? offset : std::min(outer, offset);
+      inner = std::max(inner, offset);
+    }
+  };
+
+  do {
+    plot(inset, upper);
+    const std::int64_t doubled = 2 * error;
+    if (doubled <= stepY) {
+      ++lower;
+      --upper;
+      stepY += growY;
+      error += stepY;
+    }
+    if (doubled >= stepX || 2 * error > stepY) {
+      ++inset;
+      stepX += growX;
+      error += stepX;
+    }
+  } while (2 * inset <= a);
+  // A box one or two pixels wide stops early: finish the tips as straight runs.
+  while (lower - upper < b) {
+    plot(inset - 1, upper);
+    ++lower;
+    --upper;
+  }
+  const int middle = static_cast<int>(b / 2);
+  for (int r = middle - 1; r >= 0; --r) {
+    if (rowOuter_[r] >= 0) continue;
+    rowOuter_[r] = rowOuter_[r + 1];
+    rowInner_[r] = rowInner_[r + 1];
+  }
+  for (int r = middle + 1; r <= b; ++r) {
+    if (rowOuter_[r] >= 0) continue;
+    rowOuter_[r] = rowOuter_[r - 1];
+    rowInner_[r] = rowInner_[r - 1];
+  }
+}
+
+// The outline of the ellipse in the box left..right, top..bottom (all inclusive), as pixels
+// in counter-clockwise order on the screen, starting on the right-hand side: four mirrored
+// copies of the traced quarter, so point k of each quarter sits at a known index.
+void TCanvas::BuildPerimeter(int left, int top, int right, int bottom) {
+  TraceEllipse(right - left + 1, bottom - top + 1);
+  perimeter_.clear();
+  const auto count = quadrant_.size();
+  for (std::size_t i = 0; i < count; ++i)
+    perimeter_.push_back({right - quadrant_[i].x, top + quadrant_[i].y});
+  for (std::size_t i = count; i-- > 0;)
+    perimeter_.push_back({left + quadrant_[i].x, top + quadrant_[i].y});
+  for (std::size_t i = 0; i < count; ++i)
+    perimeter_.push_back({left + quadrant_[i].x, bottom - quadrant_[i].y});
+  for (std::size_t i = count; i-- > 0;)
+    perimeter_.push_back({right - quadrant_[i].x, bottom - quadrant_[i].y});
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  Order(x1, x2);
+  Order(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  if (Oversized(x1, x2) || Oversized(y1, y2)) return;
+  const int right = x2 - 1;
+  const int height = y2 - y1;
+  TraceEllipse(x2 - x1, height);
+  for (int r = 0; r < height; ++r) {
+    const int y = y1 + r;
+    const int outer = rowOuter_[r];
+    const int inner = rowInner_[r];
+    FillSpan(y, x1 + inner + 1, right - inner, brush_);
+    if (penWidth_ > 1) continue;
+    if (x1 + inner >= right - inner) {
+      FillSpan(y, x1 + outer, right - outer + 1, pen_);
+    } else {
+      FillSpan(y, x1 + outer, x1 + inner + 1, pen_);
+      FillSpan(y, right - inner, right - outer + 1, pen_);
+    }
+  }
+  if (penWidth_ == 1) return;
+  BuildPerimeter(x1, y1, right, y2 - 1);
+  DiscInsets();
+  for (const TPoint& point : perimeter_) PenDisc(point.x, point.y);
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int startX, int startY, int endX, int endY) {
+  Order(x1, x2);
+  Order(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  if (Oversized(x1, x2) || Oversized(y1, y2)) return;
+  const int width = x2 - x1;
+  const int height = y2 - y1;
+  BuildPerimeter(x1, y1, x2 - 1, y2 - 1);
+  const std::size_t count = quadrant_.size();
+  if (count == 0) return;
+
+  // Where a ray from the centre meets the outline, as an index into perimeter_. The ray is
+  // mirrored into the upper right quarter and compared with the traced quarter, whose points
+  // are measured from the quarter's own inner corner pixel (y up). The index is that of the
+  // first point past the ray, counter-clockwise; a point exactly on a ray of the upper half
+  // counts as past it, on a ray of the lower half as before it.
+  const TPoint centre{x1 + width / 2, y1 + height / 2};
+  const std::int64_t innerX = (width - 1) / 2;
+  const std::int64_t innerY = (height - 1) / 2;
+  const auto position = [&](int x, int y) -> std::size_t {
+    const std::int64_t rayX = std::int64_t{x} - centre.x;
+    const std::int64_t rayY = std::int64_t{centre.y} - y;
+    const std::int64_t acrossX = std::abs(rayX);
+    const std::int64_t acrossY = std::abs(rayY);
+    const bool upper = rayY >= 0;
+    const bool rightSide = rayX >= 0;
+    const bool strict = !rightSide;
+    std::size_t k = 0;
+    for (; k < count; ++k) {
+      const std::int64_t u = innerX - quadrant_[k].x;
+      const std::int64_t v = innerY - quadrant_[k].y;
+      if (strict ? u * acrossY < v * acrossX : u * acrossY <= v * acrossX) break;
+    }
+    if (upper) return rightSide ? k : 2 * count - k;
+    return rightSide ? 4 * count - k : 2 * count + k;
+  };
+  const std::size_t first = position(startX, startY);
+  std::size_t last = position(endX, endY);
+  if (last <= first) last += 4 * count;
+
+  shape_.clear();
+  for (std::size_t j = first; j < last; ++j) {
+    const TPoint point = perimeter_[j % (4 * count)];
+    if (!shape_.empty() && shape_.back().x == point.x && shape_.back().y == point.y) continue;
+    shape_.push_back(point);
+  }
+  shape_.push_back(centre);
+
+  FillPolygonRegion(shape_, TFillRule::Winding, brush_);
+  if (penWidth_ > 1) DiscInsets();
+  const std::size_t corners = shape_.size();
+  for (std::size_t i = 0; i < corners; ++i) PenSegment(shape_[i], shape_[(i + 1) % corners]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polygons
+
+// Paints the pixels whose centres lie inside the polygon, with the usual edge rule: a pixel on
+// a left or top edge is inside, one on a right or bottom edge is outside.
+void TCanvas::FillPolygonRegion(std::span<const TPoint> corners, TFillRule rule, TColor colour) {
+  const std::size_t count = corners.size();
+  if (count < 3) return;
+  int top = corners[0].y;
+  int bottom = corners[0].y;
+  for (const TPoint& corner : corners) {
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, bitmap_.Height());
+  if (crossings_.size() < count) crossings_.resize(count);
+
+  for (int y = top; y < bottom; ++y) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      TPoint from = corners[i];
+      TPoint to = corners[i + 1 == count ? 0 : i + 1];
+      if (from.y == to.y) continue;
+      int direction = 1;
+      if (from.y > to.y) {
+        std::swap(from, to);
+        direction = -1;
+      }
+      if (y < from.y || y >= to.y) continue;
+      const std::int64_t x =
+          from.x + CeilDiv((std::int64_t{y} - from.y) * (std::int64_t{to.x} - from.x),
+                           std::int64_t{to.y} - from.y);
+      const int clamped = static_cast<int>(std::clamp<std::int64_t>(
+          x, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+      // Insertion sort: rows cross only a few edges.
+      std::size_t slot = found++;
+      while (slot > 0 && crossings_[slot - 1].x > clamped) {
+        crossings_[slot] = crossings_[slot - 1];
+        --slot;
+      }
+      crossings_[slot] = {clamped, direction};
+    }
+    if (rule == TFillRule::Alternate) {
+      for (std::size_t i = 0; i + 1 < found; i += 2)
+        FillSpan(y, crossings_[i].x, crossings_[i + 1].x, colour);
+      continue;
+    }
+    int winding = 0;
+    int spanStart = 0;
+    for (std::size_t i = 0; i < found; ++i) {
+      const int before = winding;
+      winding += crossings_[i].direction;
+      if (before == 0 && winding != 0) spanStart = crossings_[i].x;
+      if (before != 0 && winding == 0) FillSpan(y, spanStart, crossings_[i].x, colour);
+    }
+  }
+}
+
+void TCanvas::Polygon(std::span<const TPoint> corners) {
+  const std::size_t count = corners.size();
+  if (count < 2) return;
+  FillPolygonRegion(corners, TFillRule::Alternate, brush_);
+  for (std::size_t i = 0; i < count; ++i) PenSegment(corners[i], corners[(i + 1) % count]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+void TCanvas::MoveTo(int x, int y) {
+  penPos_ = {x, y};
+}
+
+void TCanvas::LineTo(int x, int y) {
+  PenSegment(penPos_, {x, y});
+  penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(std::span<const TPoint> points) {
+  if (points.empty()) return;
+  MoveTo(points[0].x, points[0].y);
+  for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i].x, points[i].y);
+}
+
+void TCanvas::PenSegment(TPoint from, TPoint to) {
+  if (penWidth_ == 1)
+    ThinLine(from.x, from.y, to.x, to.y);
+  else
+    WideLine(from.x, from.y, to.x, to.y);
+}
+
+// A 1-pixel line from (x1, y1) up to but not including (x2, y2).
+void TCanvas::ThinLine(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  const int width = bitmap_.Width();
+  const int height = bitmap_.Height();
+  if (y1 == y2) {
+    if (x1 < x2)
+      FillSpan(y1, x1, x2, pen_);
+    else
+      FillSpan(y1, x2 + 1, x1 + 1, pen_);
+    return;
+  }
+  if (x1 == x2) {
+    if (x1 < 0 || x1 >= width) return;
+    int from = y1 < y2 ? y1 : y2 + 1;
+    int to = y1 < y2 ? y2 : y1 + 1;
+    from = std::max(from, 0);
+    to = std::min(to, height);
+    for (int y = from; y < to; ++y)
+      FillPixels(bitmap_.ScanLine(y) + std::ptrdiff_t{x1} * 3, 1, pen_);
+    return;
+  }
+
+  const std::int64_t dx = std::int64_t{x2} - x1;
+  const std::int64_t dy = std::int64_t{y2} - y1;
+  const bool xMajor = std::abs(dx) > std::abs(dy);
+  const std::int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
+  const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  // Where the exact path falls halfway between two pixels, the upper one (a mostly horizontal
+  // line) or the left one (a mostly vertical line) is painted, whichever way the line runs.
+  const std::int64_t bias = minorStep > 0 ? 1 : 0;
+  const int majorStart = xMajor ? x1 : y1;
+  const int minorStart = xMajor ? y1 : x1;
+  const int majorLimit = xMajor ? width : height;
+  const int minorLimit = xMajor ? height : width;
+
+  // Steps whose major coordinate lies inside the bitmap.
+  std::int64_t firstStep = 0;
+  std::int64_t lastStep = major - 1;
+  if (majorStep > 0) {
+    firstStep = std::max<std::int64_t>(firstStep, -std::int64_t{majorStart});
+    lastStep = std::min<std::int64_t>(lastStep, std::int64_t{majorLimit} - 1 - majorStart);
+  } else {
+    firstStep = std::max<std::int64_t>(firstStep, std::int64_t{majorStart} - (majorLimit - 1));
+    lastStep = std::min<std::int64_t>(lastStep, majorStart);
+  }
+  if (firstStep > lastStep) return;
+
+  // At step k the minor offset is floor((2 k minor + major - bias) / (2 major)).
+  const std::int64_t period = 2 * major;
+  const std::int64_t numerator = 2 * firstStep * minor + major - bias;
+  std::int64_t minorPos = minorStart + minorStep * (numerator / period);
+  std::int64_t error = numerator % period;
+  std::int64_t majorPos = majorStart + majorStep * firstStep;
+  for (std::int64_t k = firstStep; k <= lastStep; ++k) {
+    if (minorPos >= 0 && minorPos < minorLimit) {
+      const int x = static_cast<int>(xMajor ? majorPos : minorPos);
+      const int y = static_cast<int>(xMajor ? minorPos : majorPos);
+      FillPixels(bitmap_.ScanLine(y) + std::ptrdiff_t{x} * 3, 1, pen_);
+    }
+    majorPos += majorStep;
+    error += 2 * minor;
+    if (error >= period) {
+      error -= period;
+      minorPos += minorStep;
+    }
+  }
+}
+
+const std::vector<int>& TCanvas::DiscInsets() {
+  const int width = DrawnPenWidth(penWidth_);
+  if (discWidth_ != width) {
+    TraceEllipse(width, width);
+    discInsets_.assign(rowOuter_.begin(), rowOuter_.end());
+    discWidth_ = width;
+  }
+  return discInsets_;
+}
+
+// The pen's disc centred on (x, y); an even width sits half a pixel up and left.
+void TCanvas::PenDisc(int x, int y) {
+  const std::vector<int>& insets = DiscInsets();
+  const int width = DrawnPenWidth(penWidth_);
+  const int left = x - width / 2;
+  const int top = y - width / 2;
+  for (int r = 0; r < width; ++r)
+    FillSpan(top + r, left + insets[r], left + width - insets[r], pen_);
+}
+
+// A line of a wide pen: the band along the segment united with the pen's disc at each end.
+void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return;
+  const std::vector<int>& insets = DiscInsets();
+  const int width = DrawnPenWidth(penWidth_);
+  const int half = width / 2;
+  if (y1 == y2) {
+    // The hot path of the diagram's wires: one span per row, and a row equal to the one
+    // above is copied from it.
+    Order(x1, x2);
+    const int top = y1 - half;
+    const int firstRow = std::max(0, -top);
+    const int lastRow = std::min(width, bitmap_.Height() - top);
+    const std::uint8_t* previous = nullptr;
+    int previousFrom = 0;
+    int previousTo = 0;
+    for (int r = firstRow; r < lastRow; ++r) {
+      const int from = std::max(x1 - half + insets[r], 0);
+      const int to = std::min(x2 - half + width - insets[r], bitmap_.Width());
+      if (from >= to) continue;
+      std::uint8_t* row = bitmap_.ScanLine(top + r);
+      if (previous != nullptr && from == previousFrom && to == previousTo)
+        std::memcpy(row + std::ptrdiff_t{from} * 3, previous + std::ptrdiff_t{from} * 3,
+                    static_cast<std::size_t>(to - from) * 3);
+      else
+        FillPixels(row + std::ptrdiff_t{from} * 3, to - from, pen_);
+      previous = row;
+      previousFrom = from;
+      previousTo = to;
+    }
+    return;
+  }
+  if (x1 == x2) {
+    // Rows along the segment are the pen's full width, copied from the first of them; only
+    // the rows of the two end discs are worked out one by one.
+    Order(y1, y2);
+    const int left = x1 - half;
+    const int from = std::max(y1 - half, 0);
+    const int to = std::min(y2 - half + width, bitmap_.Height());
+    const int bandFrom = std::max(left, 0);
+    const int bandTo = std::min(left + width, bitmap_.Width());
+    if (bandFrom >= bandTo) return;
+    const std::ptrdiff_t offset = std::ptrdiff_t{bandFrom} * 3;
+    const auto bytes = static_cast<std::size_t>(bandTo - bandFrom) * 3;
+    const std::uint8_t* band = nullptr;
+    for (int y = from; y < to; ++y) {
+      if (y >= y1 && y < y2) {
+        std::uint8_t* row = bitmap_.ScanLine(y) + offset;
+        if (band != nullptr) {
+          std::memcpy(row, band, bytes);
+        } else {
+          FillPixels(row, bandTo - bandFrom, pen_);
+          band = row;
+        }
+        continue;
+      }
+      int inset = width;
+      if (const int r = y - (y1 - half); r >= 0 && r < width) inset = std::min(inset, insets[r]);
+      if (const int r = y - (y2 - half); r >= 0 && r < width) inset = std::min(inset, insets[r]);
+      FillSpan(y, left + inset, left + width - inset, pen_);
+    }
+    return;
+  }
+
+  // A slanted band: a parallelogram whose sides lie half the pen's width from the segment,
+  // rounded to whole pixels.
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double length = std::hypot(dx, dy);
+  const double acrossX = width * std::fabs(dy) / length;
+  const double acrossY = width * std::fabs(dx) / length;
+  TPoint narrow{RoundHalfUp(acrossX / 2), RoundHalfUp(acrossY / 2)};
+  TPoint wide{RoundHalfUp((acrossX + 1) / 2), RoundHalfUp((acrossY + 1) / 2)};
+  if (dx < 0) {
+    narrow.y = -narrow.y;
+    wide.y = -wide.y;
+  }
+  if (dy < 0) {
+    std::swap(narrow, wide);
+    narrow.x = -narrow.x;
+    wide.x = -wide.x;
+  }
+  const TPoint band[] = {{x1 - narrow.x, y1 + narrow.y},
+                         {x1 + wide.x, y1 - wide.y},
+                         {x2 + wide.x, y2 - wide.y},
+                         {x2 - narrow.x, y2 + narrow.y}};
+  FillPolygonRegion(band, TFillRule::Alternate, pen_);
+  PenDisc(x1, y1);
+  PenDisc(x2, y2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+TCanvas::TextCell& TCanvas::CellFor(std::string_view text) {
+  if (const auto found = textCells_.find(text); found != textCells_.end()) return *found->second;
+  auto cell = std::make_unique<TextCell>();
+  const QFontMetrics metrics(CaptionFont());
+  const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  cell->size = {metrics.horizontalAdvance(string), metrics.height()};
+  TextCell& result = *cell;
+  textCells_.emplace(std::string(text), std::move(cell));
+  return result;
+}
+
+const TBitmap& TCanvas::RenderingFor(TextCell& cell, std::string_view text) {
+  for (const auto& rendering : cell.renderings)
+    if (rendering.brush == brush_) return *rendering.pixels;
+  auto pixels = std::make_unique<TBitmap>(cell.size.cx, cell.size.cy);
+  if (!pixels->Empty()) {
+    QImage image = pixels->WrapAsImage();
+    image.fill(QColor(RedOf(brush_), GreenOf(brush_), BlueOf(brush_)));
+    const QFont font = CaptionFont();
+    const QFontMetrics metrics(font);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(0, metrics.ascent(),
+                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  cell.renderings.push_back({brush_, std::move(pixels)});
+  return *cell.renderings.back().pixels;
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text) {
+  TextCell& cell = CellFor(text);
+  const TBitmap& pixels = RenderingFor(cell, text);
+  CopyRect(x, y, pixels.Width(), pixels.Height(), pixels, 0, 0);
+}
+
+TSize TCanvas::TextExtent(std::string_view text) {
+  return CellFor(text).size;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+void TCanvas::CopyRect(int x, int y, int width, int height, const TBitmap& source, int sourceX,
+                       int sourceY) {
+  if (width <= 0 || height <= 0) return;
+  // Clip against the source, then against this bitmap, moving both corners together.
+  const auto clip = [&](int& position, int& otherPosition, int& extent, int limit) {
+    if (position < 0) {
+      extent += position;
+      otherPosition -= position;
+      position = 0;
+    }
+    extent = std::min(extent, limit - position);
+  };
+  clip(sourceX, x, width, source.Width());
+  clip(sourceY, y, height, source.Height());
+  clip(x, sourceX, width, bitmap_.Width());
+  clip(y, sourceY, height, bitmap_.Height());
+  if (width <= 0 || height <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(width) * 3;
+  const bool upwards = &source == &bitmap_ && y > sourceY;
+  for (int i = 0; i < height; ++i) {
+    const int row = upwards ? height - 1 - i : i;
+    std::memmove(bitmap_.ScanLine(y + row) + std::ptrdiff_t{x} * 3,
+                 source.ScanLine(sourceY + row) + std::ptrdiff_t{sourceX} * 3, bytes);
+  }
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& picture, TTransparency transparency) {
+  if (picture.Empty()) return;
+  // A bitmap drawn onto itself has nothing to leave out: it is copied as it is.
+  if (transparency == TTransparency::Opaque || &picture == &bitmap_) {
+    CopyRect(x, y, picture.Width(), picture.Height(), picture, 0, 0);
+    return;
+  }
+  const std::uint8_t* keyPixel = picture.ScanLine(picture.Height() - 1);
+  const std::uint8_t keyRed = keyPixel[0];
+  const std::uint8_t keyGreen = keyPixel[1];
+  const std::uint8_t keyBlue = keyPixel[2];
+
+  const int fromX = std::max(0, -x);
+  const int toX = std::min(picture.Width(), bitmap_.Width() - x);
+  const int fromY = std::max(0, -y);
+  const int toY = std::min(picture.Height(), bitmap_.Height() - y);
+  for (int row = fromY; row < toY; ++row) {
+    const std::uint8_t* source = picture.ScanLine(row);
+    std::uint8_t* target = bitmap_.ScanLine(y + row);
+    int column = fromX;
+    while (column < toX) {
+      while (column < toX) {
+        const std::uint8_t* pixel = source + std::ptrdiff_t{column} * 3;
+        if (pixel[0] != keyRed || pixel[1] != keyGreen || pixel[2] != keyBlue) break;
+        ++column;
+      }
+      const int runStart = column;
+      while (column < toX) {
+        const std::uint8_t* pixel = source + std::ptrdiff_t{column} * 3;
+        if (pixel[0] == keyRed && pixel[1] == keyGreen && pixel[2] == keyBlue) break;
+        ++column;
+      }
+      if (column > runStart)
+        std::memcpy(target + (std::ptrdiff_t{x} + runStart) * 3,
+                    source + std::ptrdiff_t{runStart} * 3,
+                    static_cast<std::size_t>(column - runStart) * 3);
+    }
+  }
+}
