@@ -30,6 +30,7 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   stride_ = StrideFor(width);
+  ++version_;
   pixels_.assign(static_cast<std::size_t>(stride_ * height), 0);
 }
 
@@ -53,6 +54,7 @@ void TBitmap::Assign(const TBitmap& source) {
   height_ = source.height_;
   stride_ = source.stride_;
   pixels_ = source.pixels_;
+  ++version_;
 }
 
 void TBitmap::AssignImage(const QImage& image) {
@@ -70,6 +72,7 @@ void TBitmap::AssignImage(const QImage& image) {
 
 QImage TBitmap::WrapAsImage() {
   if (Empty()) return QImage();
+  ++version_;
   return QImage(pixels_.data(), width_, height_, static_cast<qsizetype>(stride_),
                 QImage::Format_RGB888);
 }
@@ -77,4 +80,29 @@ QImage TBitmap::WrapAsImage() {
 TCanvas& TBitmap::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
   return *canvas_;
+}
+
+const std::vector<TBitmap::TOpaqueRun>& TBitmap::OpaqueRuns() const {
+  if (runsVersion_ == version_) return opaqueRuns_;
+  opaqueRuns_.clear();
+  if (!Empty()) {
+    // Room for a few runs a row, so that redrawing a picture seldom allocates.
+    opaqueRuns_.reserve(static_cast<std::size_t>(height_) * 8);
+    const std::uint8_t* key = ScanLine(height_ - 1);
+    const auto isKey = [key](const std::uint8_t* pixel) {
+      return pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2];
+    };
+    for (int y = 0; y < height_; ++y) {
+      const std::uint8_t* row = ScanLine(y);
+      int x = 0;
+      while (x < width_) {
+        while (x < width_ && isKey(row + x * 3)) ++x;
+        const int from = x;
+        while (x < width_ && !isKey(row + x * 3)) ++x;
+        if (x > from) opaqueRuns_.push_back({y, from, x});
+      }
+    }
+  }
+  runsVersion_ = version_;
+  return opaqueRuns_;
 }

@@ -29,7 +29,11 @@ class TBitmap {
   // Reallocates to the given size; the content is undefined afterwards (all pixels black).
   void SetSize(int width, int height);
 
-  std::uint8_t* ScanLine(int y) { return pixels_.data() + y * stride_; }
+  // Mutable access counts as a change (see OpaqueRuns).
+  std::uint8_t* ScanLine(int y) {
+    ++version_;
+    return pixels_.data() + y * stride_;
+  }
   const std::uint8_t* ScanLine(int y) const { return pixels_.data() + y * stride_; }
 
   // Pixel access with bounds checks; outside the bitmap Pixel() gives clBlack and
@@ -46,10 +50,22 @@ class TBitmap {
 
   TCanvas& Canvas();
 
+  // The runs of pixels whose colour differs from the bottom-left pixel's, row by row: what a
+  // drawing with that colour left out copies. Worked out again only after a change.
+  struct TOpaqueRun {
+    int y;
+    int from;  // first pixel of the run
+    int to;    // one past the last
+  };
+  const std::vector<TOpaqueRun>& OpaqueRuns() const;
+
  private:
   int width_ = 0;
   int height_ = 0;
   std::ptrdiff_t stride_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::unique_ptr<TCanvas> canvas_;
+  std::uint64_t version_ = 0;
+  mutable std::uint64_t runsVersion_ = ~std::uint64_t{0};
+  mutable std::vector<TOpaqueRun> opaqueRuns_;
 };

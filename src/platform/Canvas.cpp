@@ -652,35 +652,17 @@ void TCanvas::Draw(int x, int y, const TBitmap& picture, TTransparency transpare
     CopyRect(x, y, picture.Width(), picture.Height(), picture, 0, 0);
     return;
   }
-  const std::uint8_t* keyPixel = picture.ScanLine(picture.Height() - 1);
-  const std::uint8_t keyRed = keyPixel[0];
-  const std::uint8_t keyGreen = keyPixel[1];
-  const std::uint8_t keyBlue = keyPixel[2];
-
-  const int fromX = std::max(0, -x);
-  const int toX = std::min(picture.Width(), bitmap_.Width() - x);
-  const int fromY = std::max(0, -y);
-  const int toY = std::min(picture.Height(), bitmap_.Height() - y);
-  for (int row = fromY; row < toY; ++row) {
-    const std::uint8_t* source = picture.ScanLine(row);
-    std::uint8_t* target = bitmap_.ScanLine(y + row);
-    int column = fromX;
-    while (column < toX) {
-      while (column < toX) {
-        const std::uint8_t* pixel = source + std::ptrdiff_t{column} * 3;
-        if (pixel[0] != keyRed || pixel[1] != keyGreen || pixel[2] != keyBlue) break;
-        ++column;
-      }
-      const int runStart = column;
-      while (column < toX) {
-        const std::uint8_t* pixel = source + std::ptrdiff_t{column} * 3;
-        if (pixel[0] == keyRed && pixel[1] == keyGreen && pixel[2] == keyBlue) break;
-        ++column;
-      }
-      if (column > runStart)
-        std::memcpy(target + (std::ptrdiff_t{x} + runStart) * 3,
-                    source + std::ptrdiff_t{runStart} * 3,
-                    static_cast<std::size_t>(column - runStart) * 3);
-    }
+  // The picture's runs of kept pixels are worked out once per change of the picture.
+  const int width = bitmap_.Width();
+  const int height = bitmap_.Height();
+  for (const TBitmap::TOpaqueRun& run : picture.OpaqueRuns()) {
+    const int row = y + run.y;
+    if (row < 0 || row >= height) continue;
+    const int from = std::max(x + run.from, 0);
+    const int to = std::min(x + run.to, width);
+    if (from >= to) continue;
+    std::memcpy(bitmap_.ScanLine(row) + std::ptrdiff_t{from} * 3,
+                picture.ScanLine(run.y) + std::ptrdiff_t{from - x} * 3,
+                static_cast<std::size_t>(to - from) * 3);
   }
 }
