@@ -21,5 +21,5 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if ctest --test-dir "$root/build" -N -L e2e | grep -q "Total Tests: [1-9]"; then
   echo "== end-to-end tests"
-  ctest --test-dir "$root/build" --output-on-failure -L e2e
+  ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L e2e
 fi
