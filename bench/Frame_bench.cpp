@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ModelFixture.h"
+#include "TestSupport.h"
 #include "platform/Canvas.h"
 
 namespace {
@@ -18,12 +19,15 @@ void BM_FrameFloor_ClearAndCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFloor_ClearAndCopy);
 
+// With the program's own pictures, in the rest state (the most common one).
 void BM_Frame_Compose(benchmark::State& state) {
-  TModelFixture fixture;
-  fixture.model->Paint();
+  TScopedWorkingDirectory directory(RunDir());
+  TFakeHost host;
+  TACUmodell model(host);
+  model.Paint();
   for (auto _ : state) {
-    fixture.model->Paint();
-    benchmark::DoNotOptimize(fixture.model->Picture().ScanLine(321));
+    model.Paint();
+    benchmark::DoNotOptimize(model.Picture().ScanLine(321));
   }
 }
 BENCHMARK(BM_Frame_Compose);

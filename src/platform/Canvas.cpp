@@ -526,18 +526,28 @@ void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
     if (bandFrom >= bandTo) return;
     const std::ptrdiff_t offset = std::ptrdiff_t{bandFrom} * 3;
     const auto bytes = static_cast<std::size_t>(bandTo - bandFrom) * 3;
-    const std::uint8_t* band = nullptr;
-    for (int y = from; y < to; ++y) {
-      if (y >= y1 && y < y2) {
-        std::uint8_t* row = bitmap_.ScanLine(y) + offset;
-        if (band != nullptr) {
-          std::memcpy(row, band, bytes);
-        } else {
+    // The rows between the end discs: one band pattern, stored row after row. The two pen
+    // widths of the wires get copies of a constant size, which the compiler inlines.
+    const int bandFirst = std::max(from, y1);
+    const int bandLast = std::min(to, y2);
+    if (bandFirst < bandLast) {
+      std::uint8_t pattern[3 * 8];
+      const bool small = bytes <= sizeof pattern;
+      if (small) FillPixels(pattern, bandTo - bandFrom, pen_);
+      std::uint8_t* row = bitmap_.ScanLine(bandFirst) + offset;
+      const std::ptrdiff_t stride = bitmap_.Stride();
+      if (small && bytes == 18) {
+        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 18);
+      } else if (small && bytes == 6) {
+        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 6);
+      } else {
+        for (int y = bandFirst; y < bandLast; ++y, row += stride) {
           FillPixels(row, bandTo - bandFrom, pen_);
-          band = row;
         }
-        continue;
       }
+    }
+    for (int y = from; y < to; ++y) {
+      if (y >= y1 && y < y2) continue;
       int inset = width;
       if (const int r = y - (y1 - half); r >= 0 && r < width) inset = std::min(inset, insets[r]);
       if (const int r = y - (y2 - half); r >= 0 && r < width) inset = std::min(inset, insets[r]);

@@ -35,6 +35,7 @@ class SelectorTest : public ::testing::Test {
 
 // Every boundary of both zone tables, the bands between zones, the column x 463, and the
 // outer rectangle.
+// clang-format off
 const TZoneCase ZoneCases[] = {
     // upper -4: only towards -3
     {-4, 0, 300, 562, 1}, {-4, 0, 300, 563, None}, {-4, 0, 462, 488, 1}, {-4, 0, 463, 500, None},
@@ -71,6 +72,7 @@ const TZoneCase ZoneCases[] = {
     // outside the rectangle
     {0, 1, 500, 487, None}, {0, 1, 500, 624, None}, {0, 1, 621, 500, None},
 };
+// clang-format on
 
 }  // namespace
 
