@@ -417,12 +417,8 @@ void PaintKnob(QPainter& painter, const QPointF& centre, double tipRadius, doubl
 
 }  // namespace
 
-int LowestNotch(TSelector which) {
-  return Layout(which).sides.front().notch;
-}
-int HighestNotch(TSelector which) {
-  return Layout(which).sides.back().notch;
-}
+int LowestNotch(TSelector which) { return Layout(which).sides.front().notch; }
+int HighestNotch(TSelector which) { return Layout(which).sides.back().notch; }
 
 QImage SelectorPicture(TSelector which, int notch) {
   const TDialLayout layout = Layout(which);

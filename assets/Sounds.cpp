@@ -75,9 +75,7 @@ class TBiquad {
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-int SamplesFor(double seconds) {
-  return static_cast<int>(std::lround(seconds * SampleRate));
-}
+int SamplesFor(double seconds) { return static_cast<int>(std::lround(seconds * SampleRate)); }
 
 // A ringing part of a struck body: frequency, decay time constant, amplitude.
 struct TMode {

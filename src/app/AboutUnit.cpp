@@ -26,8 +26,8 @@
 #endif
 
 TAboutContact DefaultAboutContact() {
-  return {ACU_CONTACT_EMAIL,   ACU_CONTACT_NAME,    ACU_CONTACT_STREET,
-          ACU_CONTACT_TOWN,    ACU_CONTACT_COUNTRY, ACU_CONTACT_PHONE};
+  return {ACU_CONTACT_EMAIL, ACU_CONTACT_NAME,    ACU_CONTACT_STREET,
+          ACU_CONTACT_TOWN,  ACU_CONTACT_COUNTRY, ACU_CONTACT_PHONE};
 }
 
 namespace {
@@ -54,17 +54,22 @@ TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(pa
     const char* text;
   };
   const TLine lines[13] = {
-      {24, "The model of the Tarnwick ACU system is based upon the diagrams found in the "
-           "Tarnwick Workshop Manual."},
-      {40, "While every effort has been made to present a correct model, no guarantee is made "
-           "whatsoever to the correctness of the model,"},
-      {56, "and the creator can not be held responsible in any way for problems originating "
-           "from use of the model."},
-      {80, "The aim of the model is to present owners and enthusiasts with an aid in gaining "
-           "understanding of the workings of the "},
+      {24,
+       "The model of the Tarnwick ACU system is based upon the diagrams found in the "
+       "Tarnwick Workshop Manual."},
+      {40,
+       "While every effort has been made to present a correct model, no guarantee is made "
+       "whatsoever to the correctness of the model,"},
+      {56,
+       "and the creator can not be held responsible in any way for problems originating "
+       "from use of the model."},
+      {80,
+       "The aim of the model is to present owners and enthusiasts with an aid in gaining "
+       "understanding of the workings of the "},
       {96, "electrics in the Tarnwick 1 ACU system."},
-      {120, "I would be happy to receive any comments and/or suggestions for improvements of "
-            "the model. Please send your response to"},
+      {120,
+       "I would be happy to receive any comments and/or suggestions for improvements of "
+       "the model. Please send your response to"},
       {136, contact.email},
       {168, "Yours,"},
       {184, contact.name},

@@ -9,8 +9,8 @@
 #include "app/ModelView.h"
 #include "app/TrackBar.h"
 #include "model/ACUmodellmodul.h"
-#include "platform/DefaultFont.h"
 #include "platform/Colour.h"
+#include "platform/DefaultFont.h"
 
 namespace {
 

@@ -24,8 +24,7 @@ TDiode::TDiode(TImage* owner, std::uint8_t colourMode, std::uint8_t orientation)
       firstLeadColour_ = clBlack;
       secondLeadColour_ = clBlack;
       break;
-    default:
-      break;
+    default: break;
   }
   Redraw();
 }

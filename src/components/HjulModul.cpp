@@ -59,8 +59,7 @@ constexpr TPieRays LowerWheelPies[5] = {
 constexpr bool InUpperRange(std::int16_t notch) { return notch >= -4 && notch <= 4; }
 
 void DrawPie(TCanvas& canvas, const TPieRays& rays) {
-  canvas.Pie(0, 0, TWheel::Size, TWheel::Size, rays.start.x, rays.start.y, rays.end.x,
-             rays.end.y);
+  canvas.Pie(0, 0, TWheel::Size, TWheel::Size, rays.start.x, rays.start.y, rays.end.x, rays.end.y);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ class TACUmodell : public TImage {
 
 template <typename T, typename... Args>
 inline void TACUmodell::Make(std::unique_ptr<T>& member, std::string_view name, int index,
-                      Args&&... args) {
+                             Args&&... args) {
   member = std::make_unique<T>(std::forward<Args>(args)...);
   if (lifetimeLog_) lifetimeLog_->Created(name, index);
 }

@@ -53,11 +53,10 @@ void TACUmodell::Paint() {
   Compressor->DrawInto(canvas, 830, 400);
   canvas.TextOut(830, 480, "Compressor");
 
-  for (const TImage* wheel : {static_cast<const TImage*>(Wheel1.get()),
-                              static_cast<const TImage*>(Wheel2.get()),
-                              static_cast<const TImage*>(Wheel3.get()),
-                              static_cast<const TImage*>(Wheel4.get()),
-                              static_cast<const TImage*>(LowerWheel.get())}) {
+  for (const TImage* wheel :
+       {static_cast<const TImage*>(Wheel1.get()), static_cast<const TImage*>(Wheel2.get()),
+        static_cast<const TImage*>(Wheel3.get()), static_cast<const TImage*>(Wheel4.get()),
+        static_cast<const TImage*>(LowerWheel.get())}) {
     wheel->DrawInto(canvas, wheel->Left(), wheel->Top());
   }
 

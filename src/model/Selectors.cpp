@@ -160,14 +160,11 @@ void TACUmodell::TurnUpper(std::int16_t now, std::uint8_t hotZone) {
       Relay1->SetState(0);
       Relay2->SetState(1);
       break;
-    case Relay2Off:
-      Relay2->SetState(0);
-      break;
+    case Relay2Off: Relay2->SetState(0); break;
     case Relay2OnIfLowerAtZero:
       if (LowerSwitch->Position() == 0) Relay2->SetState(1);
       break;
-    case TUpperRelayChange::None:
-      break;
+    case TUpperRelayChange::None: break;
   }
 
   StoreTarget(*UpperQuantity, notch.upperQuantity);
@@ -206,8 +203,7 @@ void TACUmodell::TurnLower(std::int16_t now, std::uint8_t hotZone) {
     case Relay2OnIfUpperNotAbove:
       if (UpperSwitch->Position() <= 0) Relay2->SetState(1);
       break;
-    case NoRelayChange:
-      break;
+    case NoRelayChange: break;
   }
 
   LowerTemperature->SetTarget(turn->turnsTo);
@@ -216,11 +212,8 @@ void TACUmodell::TurnLower(std::int16_t now, std::uint8_t hotZone) {
     case FiveIfUpperAtOrAbove0:
       if (UpperSwitch->Position() >= 0) WaterTap->SetTarget(5);
       break;
-    case FiveIfUpperAbove0Else0:
-      WaterTap->SetTarget(UpperSwitch->Position() > 0 ? 5 : 0);
-      break;
-    case NotStored:
-      break;
+    case FiveIfUpperAbove0Else0: WaterTap->SetTarget(UpperSwitch->Position() > 0 ? 5 : 0); break;
+    case NotStored: break;
   }
 
   LowerWheel->Redraw(turn->turnsTo);

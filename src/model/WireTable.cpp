@@ -76,9 +76,8 @@ struct TWireRow {
 
 constexpr std::uint8_t H = TWire::Horizontal;
 constexpr std::uint8_t V = TWire::Vertical;
-constexpr std::uint8_t Black = WireBlack, White = WireWhite, Purple = WirePurple,
-                       Blue = WireBlue, Brown = WireBrown, Red = WireRed, Green = WireGreen,
-                       Yellow = WireYellow;
+constexpr std::uint8_t Black = WireBlack, White = WireWhite, Purple = WirePurple, Blue = WireBlue,
+                       Brown = WireBrown, Red = WireRed, Green = WireGreen, Yellow = WireYellow;
 using enum TActuator;
 
 // clang-format off
@@ -218,9 +217,9 @@ const std::array<std::uint8_t, 100> WireDrawOrder = {
 
 void TACUmodell::CreateWires() {
   const TMotor* actuators[] = {
-      SuctionThrottlingValve.get(), UpperQuantity.get(),  LeftRecirculationFlap.get(),
-      UpperTemperature.get(),       BullsEyesFlap.get(),  WaterTap.get(),
-      LowerTemperature.get(),       LowerQuantity.get(),  RightRecirculationFlap.get()};
+      SuctionThrottlingValve.get(), UpperQuantity.get(), LeftRecirculationFlap.get(),
+      UpperTemperature.get(),       BullsEyesFlap.get(), WaterTap.get(),
+      LowerTemperature.get(),       LowerQuantity.get(), RightRecirculationFlap.get()};
   const auto resolve = [&](const TCoord& cell) -> std::int32_t {
     const TMotor& actuator = *actuators[static_cast<int>(cell.actuator)];
     switch (cell.base) {

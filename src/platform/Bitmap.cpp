@@ -9,17 +9,13 @@
 namespace {
 
 // Bytes per row: three per pixel, rounded up to a multiple of four.
-std::ptrdiff_t StrideFor(int width) {
-  return (std::ptrdiff_t{width} * 3 + 3) & ~std::ptrdiff_t{3};
-}
+std::ptrdiff_t StrideFor(int width) { return (std::ptrdiff_t{width} * 3 + 3) & ~std::ptrdiff_t{3}; }
 
 }  // namespace
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height) {
-  SetSize(width, height);
-}
+TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() = default;
 

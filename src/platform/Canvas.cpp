@@ -12,9 +12,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/DefaultFont.h"
-
 #include "platform/Bitmap.h"
+#include "platform/DefaultFont.h"
 
 namespace {
 
@@ -48,13 +47,9 @@ void FillPixels(std::uint8_t* pixel, int count, TColor colour) {
 // width (pens): far beyond any surface, and it keeps the tracing arithmetic within 64 bits.
 constexpr int kLargestExtent = 1 << 15;
 
-int DrawnPenWidth(int width) {
-  return std::clamp(width, 1, kLargestExtent);
-}
+int DrawnPenWidth(int width) { return std::clamp(width, 1, kLargestExtent); }
 
-bool Oversized(int low, int high) {
-  return std::int64_t{high} - low > kLargestExtent;
-}
+bool Oversized(int low, int high) { return std::int64_t{high} - low > kLargestExtent; }
 
 void Order(int& low, int& high) {
   if (low > high) std::swap(low, high);
@@ -66,9 +61,7 @@ std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator) {
   return quotient + ((numerator % denominator) > 0 ? 1 : 0);
 }
 
-int RoundHalfUp(double value) {
-  return static_cast<int>(std::floor(value + 0.5));
-}
+int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
 QFont CaptionFont() { return DefaultFont(); }
 
@@ -369,9 +362,7 @@ void TCanvas::Polygon(std::span<const TPoint> corners) {
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-void TCanvas::MoveTo(int x, int y) {
-  penPos_ = {x, y};
-}
+void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
   PenSegment(penPos_, {x, y});
@@ -622,9 +613,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   CopyRect(x, y, pixels.Width(), pixels.Height(), pixels, 0, 0);
 }
 
-TSize TCanvas::TextExtent(std::string_view text) {
-  return CellFor(text).size;
-}
+TSize TCanvas::TextExtent(std::string_view text) { return CellFor(text).size; }
 
 // ---------------------------------------------------------------------------------------------
 // Pictures

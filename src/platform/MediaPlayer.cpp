@@ -99,11 +99,8 @@ void WriteSample(float value, QAudioFormat::SampleFormat format, char* into) {
       std::memcpy(into, &sample, sizeof sample);
       break;
     }
-    case QAudioFormat::Float:
-      std::memcpy(into, &value, sizeof value);
-      break;
-    default:
-      break;
+    case QAudioFormat::Float: std::memcpy(into, &value, sizeof value); break;
+    default: break;
   }
 }
 
@@ -327,34 +324,14 @@ TMediaPlayer::TMediaPlayer(std::string fileName, TAudioOutput output, const TClo
 
 TMediaPlayer::~TMediaPlayer() = default;
 
-void TMediaPlayer::Open() {
-  impl_->Open(fileName_);
-}
-void TMediaPlayer::Play() {
-  impl_->Play();
-}
-void TMediaPlayer::Stop() {
-  impl_->Stop();
-}
-void TMediaPlayer::Rewind() {
-  impl_->Rewind();
-}
+void TMediaPlayer::Open() { impl_->Open(fileName_); }
+void TMediaPlayer::Play() { impl_->Play(); }
+void TMediaPlayer::Stop() { impl_->Stop(); }
+void TMediaPlayer::Rewind() { impl_->Rewind(); }
 
-TMediaPlayer::TMode TMediaPlayer::Mode() const {
-  return impl_->Mode();
-}
-std::int64_t TMediaPlayer::Position() const {
-  return impl_->Position();
-}
-std::int64_t TMediaPlayer::Length() const {
-  return impl_->Length();
-}
-int TMediaPlayer::SampleRate() const {
-  return impl_->SampleRate();
-}
-int TMediaPlayer::Channels() const {
-  return impl_->Channels();
-}
-bool TMediaPlayer::HasOutput() const {
-  return impl_->HasOutput();
-}
+TMediaPlayer::TMode TMediaPlayer::Mode() const { return impl_->Mode(); }
+std::int64_t TMediaPlayer::Position() const { return impl_->Position(); }
+std::int64_t TMediaPlayer::Length() const { return impl_->Length(); }
+int TMediaPlayer::SampleRate() const { return impl_->SampleRate(); }
+int TMediaPlayer::Channels() const { return impl_->Channels(); }
+bool TMediaPlayer::HasOutput() const { return impl_->HasOutput(); }

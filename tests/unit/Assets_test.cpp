@@ -35,9 +35,7 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-QRgb At(const QImage& image, int x, int y) {
-  return image.pixel(x, y) | 0xFF000000u;
-}
+QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
 double Distance(QRgb one, QRgb two) {
   const double red = qRed(one) - qRed(two);

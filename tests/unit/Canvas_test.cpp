@@ -1,5 +1,4 @@
 #include "platform/Canvas.h"
-#include "platform/DefaultFont.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "platform/Bitmap.h"
+#include "platform/DefaultFont.h"
 
 namespace {
 
@@ -49,9 +49,7 @@ void WheelStart(TCanvas& canvas) {
   canvas.SetBrushColor(clGray);
   Pen(canvas, 1, clBlack);
 }
-void Hub(TCanvas& canvas) {
-  canvas.Ellipse(10, 10, 40, 40);
-}
+void Hub(TCanvas& canvas) { canvas.Ellipse(10, 10, 40, 40); }
 
 TRasterCase PieWheel(const char* file, std::array<int, 4> rays) {
   return {file, 50, 50, [rays](TCanvas& canvas) {
@@ -148,9 +146,7 @@ void MotorBase(TCanvas& canvas) {
   Shape(canvas, {{0, 29}, {0, 69}, {20, 60}, {20, 20}});
   canvas.SetBrushColor(clSilver);
 }
-TRasterCase MotorIdle(const char* file) {
-  return {file, 100, 100, MotorBase};
-}
+TRasterCase MotorIdle(const char* file) { return {file, 100, 100, MotorBase}; }
 TRasterCase Motor(const char* file, int flapTop, std::array<int, 4> rod,
                   std::array<int, 4> highlight) {
   return {file, 100, 100, [=](TCanvas& canvas) {

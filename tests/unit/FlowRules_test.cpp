@@ -1,11 +1,12 @@
 // Which wires carry current, which way, in which colour.
+#include "model/FlowRules.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "ModelFixture.h"
-#include "model/FlowRules.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST(FlowRulesTest, EachWireHasOneFlowInEveryState) {
               EXPECT_EQ(horizontal, entry.direction <= FlowRightward) << "W" << int(entry.wire);
             });
             for (const auto& [wire, count] : runs) {
-              EXPECT_EQ(count, 1) << "W" << wire << " U" << u << " L" << l << " R" << r
-                                  << " A" << a << " Q" << q;
+              EXPECT_EQ(count, 1) << "W" << wire << " U" << u << " L" << l << " R" << r << " A" << a
+                                  << " Q" << q;
             }
           }
         }
@@ -140,9 +141,9 @@ TEST(FlowRulesTest, WaterTapWiresNeedLowerPastZeroOrUpperAbove) {
 TEST(FlowRulesTest, InputsOutOfRangeAddNoDashes) {
   const auto rest = FlowsOf(Rest);
   const auto count = [](const std::multimap<int, TDash>& flows) { return flows.size(); };
-  EXPECT_EQ(count(FlowsOf({0, 0, 1, 4, 0})), count(rest) - 5);  // rule 14 gone
-  EXPECT_EQ(count(FlowsOf({0, 0, 2, 0, 0})), count(rest) - 3);  // rule 19 gone
-  EXPECT_EQ(count(FlowsOf({0, 0, 1, 0, 9})), count(rest) - 2);  // rule 20 gone
+  EXPECT_EQ(count(FlowsOf({0, 0, 1, 4, 0})), count(rest) - 5);      // rule 14 gone
+  EXPECT_EQ(count(FlowsOf({0, 0, 2, 0, 0})), count(rest) - 3);      // rule 19 gone
+  EXPECT_EQ(count(FlowsOf({0, 0, 1, 0, 9})), count(rest) - 2);      // rule 20 gone
   EXPECT_EQ(count(FlowsOf({0, 7, 1, 0, 0})), count(rest) - 1 + 7);  // rule 18 gone, rule 5 on
 }
 
@@ -157,6 +158,6 @@ TEST(FlowRulesTest, FrameFollowsTheLowerLever) {
   fixture.host.lowerAir = 2;
   model.FlowPhase = 9;
   model.Paint();
-  EXPECT_EQ(model.Buffer->Pixel(685, 508), clWhite);  // W95's tracer
+  EXPECT_EQ(model.Buffer->Pixel(685, 508), clWhite);   // W95's tracer
   EXPECT_EQ(model.Buffer->Pixel(685, 578), clYellow);  // W97 now
 }

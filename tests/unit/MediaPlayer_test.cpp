@@ -195,17 +195,10 @@ TEST_F(MediaPlayerTest, PlayStopRewindFollowTheClock) {
       SCOPED_TRACE(std::string(scenario.label) + ", step " + std::to_string(index + 1));
       const TStep& step = scenario.steps[index];
       switch (step.action) {
-        case TAction::None:
-          break;
-        case TAction::Play:
-          player->Play();
-          break;
-        case TAction::Stop:
-          player->Stop();
-          break;
-        case TAction::Rewind:
-          player->Rewind();
-          break;
+        case TAction::None: break;
+        case TAction::Play: player->Play(); break;
+        case TAction::Stop: player->Stop(); break;
+        case TAction::Rewind: player->Rewind(); break;
       }
       clock_.Advance(step.then);
       EXPECT_EQ(player->Mode(), step.mode);

@@ -1,12 +1,12 @@
 #include "ModelFixture.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -168,7 +168,8 @@ TEST(ModelTest, SizeFollowsTheBackgroundPicture) {
   TScopedWorkingDirectory directory(folder.Path());
   QImage small(500, 300, QImage::Format_RGB888);
   small.fill(Qt::white);
-  ASSERT_TRUE(small.save(QString::fromStdString((folder.Path() / "Images/background.bmp").string()), "BMP"));
+  ASSERT_TRUE(small.save(QString::fromStdString((folder.Path() / "Images/background.bmp").string()),
+                         "BMP"));
   TFakeHost host;
   TACUmodell model(host);
   EXPECT_EQ(model.Width(), 500);
@@ -201,15 +202,17 @@ TEST(ModelTest, MissingPictureStopsConstructionAndReleasesWhatWasMade) {
     std::vector<std::string> made;
   };
   const TCase cases[] = {
-      {"Images/Fuses.jpg", "Cannot open file Images\\Fuses.jpg",
+      {"Images/Fuses.jpg",
+       "Cannot open file Images\\Fuses.jpg",
        {"Background", "Battery", "Buffer", "Fuses"}},
-      {"Images/background.bmp", "Cannot open file Images\\background.bmp",
+      {"Images/background.bmp",
+       "Cannot open file Images\\background.bmp",
        {"Background", "Buffer"}},
-      {"Images/Upper0.jpg", "Cannot open file Images\\upper0.jpg",
+      {"Images/Upper0.jpg",
+       "Cannot open file Images\\upper0.jpg",
        {"Background", "Battery", "Buffer", "BullsEyesFlap", "Compressor", "Fuses",
         "LeftRecirculationFlap", "LowerQuantity", "LowerTemperature", "RightRecirculationFlap",
-        "SuctionThrottlingValve", "UpperQuantity", "UpperSwitch", "UpperTemperature",
-        "WaterTap"}},
+        "SuctionThrottlingValve", "UpperQuantity", "UpperSwitch", "UpperTemperature", "WaterTap"}},
   };
   for (const TCase& c : cases) {
     TDataFolder folder;
@@ -338,7 +341,8 @@ TEST(FrameTest, CaptionCellsAreOpaqueOverPictures) {
   EXPECT_GE(cell.cy, 11);
   bool inked = false;
   for (int y = 493; y < 493 + cell.cy; ++y) {
-    for (int x = 82; x < 82 + cell.cx; ++x) inked = inked || model.Buffer->Pixel(x, y) != DiagramColour;
+    for (int x = 82; x < 82 + cell.cx; ++x)
+      inked = inked || model.Buffer->Pixel(x, y) != DiagramColour;
   }
   EXPECT_TRUE(inked);
 }

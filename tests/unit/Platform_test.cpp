@@ -1,11 +1,11 @@
 // Picture files, the handler guard and the timer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <fstream>
-#include <unistd.h>
 
 #include "TestSupport.h"
 #include "platform/Errors.h"

@@ -81,8 +81,8 @@ TEST_F(SelectorTest, HoverZonesArmTheClick) {
     SetNotches(c.upperNotch, c.lowerNotch);
     Model().HotZone = 99;
     Model().ModelMouseMove(c.x, c.y);
-    SCOPED_TRACE(::testing::Message() << "notches " << c.upperNotch << "/" << c.lowerNotch
-                                      << " at " << c.x << "," << c.y);
+    SCOPED_TRACE(::testing::Message() << "notches " << c.upperNotch << "/" << c.lowerNotch << " at "
+                                      << c.x << "," << c.y);
     EXPECT_EQ(Model().ClickArmed, c.hotZone != None);
     EXPECT_EQ(fixture_.host.cursor, c.hotZone != None ? TCursorShape::Hand : TCursorShape::Arrow);
     EXPECT_EQ(int(Model().HotZone), c.hotZone != None ? c.hotZone : 99);

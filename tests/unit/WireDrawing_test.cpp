@@ -130,8 +130,8 @@ TEST_F(WireDrawingTest, DirectionsThatDoNotFitTheWireDrawNothingButSetThePen) {
     std::uint8_t direction;
   };
   for (const TCase c : {TCase{TWire::Vertical, FlowLeftward}, TCase{TWire::Vertical, FlowRightward},
-                        TCase{TWire::Horizontal, FlowUpward}, TCase{TWire::Horizontal, FlowDownward},
-                        TCase{TWire::Horizontal, 7}}) {
+                        TCase{TWire::Horizontal, FlowUpward},
+                        TCase{TWire::Horizontal, FlowDownward}, TCase{TWire::Horizontal, 7}}) {
     Clear();
     paper_.Canvas().SetPenWidth(6);
     const TWire wire(paper_, c.orientation, 20, 20, 50, WireWhite, WireWhite, 3);
