@@ -36,47 +36,38 @@ class WireDrawingTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WireDrawingTest, BodiesMatchTheReferences) {
-  TBitmap frame(60, 30);
-  TWire onFrame(frame, TWire::Horizontal, 10, 15, 50, WireBlue, WireYellow, 3);
-  frame.Canvas().SetBrushColor(DiagramColour);
-  frame.Canvas().FillRect(0, 0, 60, 30);
-  fixture_.model->DrawWire(onFrame);
-  TBitmap want;
-  LoadFixtureBitmap("wire_h.bmp", want);
-  EXPECT_EQ(DescribeDifferences(frame, want), "");
-
-  TBitmap tall(30, 60);
-  TWire vertical(tall, TWire::Vertical, 15, 10, 50, WireBlue, WireYellow, 3);
-  tall.Canvas().SetBrushColor(DiagramColour);
-  tall.Canvas().FillRect(0, 0, 30, 60);
-  fixture_.model->DrawWire(vertical);
-  LoadFixtureBitmap("wire_v.bmp", want);
-  EXPECT_EQ(DescribeDifferences(tall, want), "");
-}
-
-// Rightward dashes on the reference wire for each phase, and upward ones on the vertical one.
-TEST_F(WireDrawingTest, DashesMatchTheReferencesAtEveryPhase) {
+// The reference wires (blue with a yellow tracer, from 10 to 50 on line 15 of a paper
+// bitmap), bare and with black dashes at every phase.
+TEST_F(WireDrawingTest, BodiesAndDashesMatchTheReferences) {
+  constexpr int NoFlow = -1;
+  struct TCase {
+    std::string reference;
+    std::uint8_t orientation;
+    int phase;
+    std::uint8_t direction;
+  };
+  std::vector<TCase> cases = {{"wire_h.bmp", TWire::Horizontal, NoFlow, 0},
+                              {"wire_v.bmp", TWire::Vertical, NoFlow, 0}};
   for (int phase : {0, 3, 6, 9}) {
-    fixture_.model->FlowPhase = static_cast<std::uint8_t>(phase);
-    TBitmap frame(60, 30);
-    frame.Canvas().SetBrushColor(DiagramColour);
-    frame.Canvas().FillRect(0, 0, 60, 30);
-    const TWire wire(frame, TWire::Horizontal, 10, 15, 50, WireBlue, WireYellow, 3);
-    fixture_.model->DrawWire(wire);
-    fixture_.model->DrawFlow(wire, clBlack, FlowRightward);
+    const std::string p = std::to_string(phase);
+    cases.push_back({"wire_h_flow_p" + p + ".bmp", TWire::Horizontal, phase, FlowRightward});
+    cases.push_back({"wire_v_flow_up_p" + p + ".bmp", TWire::Vertical, phase, FlowUpward});
+  }
+  for (const TCase& c : cases) {
     TBitmap want;
-    LoadFixtureBitmap("wire_h_flow_p" + std::to_string(phase) + ".bmp", want);
-    EXPECT_EQ(DescribeDifferences(frame, want), "") << "phase " << phase;
-
-    TBitmap tall(30, 60);
-    tall.Canvas().SetBrushColor(DiagramColour);
-    tall.Canvas().FillRect(0, 0, 30, 60);
-    const TWire up(tall, TWire::Vertical, 15, 10, 50, WireBlue, WireYellow, 3);
-    fixture_.model->DrawWire(up);
-    fixture_.model->DrawFlow(up, clBlack, FlowUpward);
-    LoadFixtureBitmap("wire_v_flow_up_p" + std::to_string(phase) + ".bmp", want);
-    EXPECT_EQ(DescribeDifferences(tall, want), "") << "phase " << phase;
+    LoadFixtureBitmap(c.reference, want);
+    TBitmap got(want.Width(), want.Height());
+    got.Canvas().SetBrushColor(DiagramColour);
+    got.Canvas().FillRect(0, 0, got.Width(), got.Height());
+    const bool horizontal = c.orientation == TWire::Horizontal;
+    const TWire wire(got, c.orientation, horizontal ? 10 : 15, horizontal ? 15 : 10, 50, WireBlue,
+                     WireYellow, 3);
+    fixture_.model->DrawWire(wire);
+    if (c.phase != NoFlow) {
+      fixture_.model->FlowPhase = static_cast<std::uint8_t>(c.phase);
+      fixture_.model->DrawFlow(wire, clBlack, c.direction);
+    }
+    EXPECT_EQ(DescribeDifferences(got, want), "") << c.reference;
   }
 }
 
