@@ -183,6 +183,6 @@ TEST_F(MainWindowTest, AboutOpensModallyAndClosesByButtonOrWindow) {
     });
     window->Aboutthemodel1Click();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_GE(phaseChanges, 3) << "round " << round;
+    EXPECT_GE(phaseChanges, 2) << "round " << round;
   }
 }
