@@ -156,7 +156,6 @@ TMediaPlayer& TfrmMain::Player(TSound sound) {
 void TfrmMain::PlaySound(TSound sound) { Player(sound).Play(); }
 void TfrmMain::StopSound(TSound sound) { Player(sound).Stop(); }
 void TfrmMain::RewindSound(TSound sound) { Player(sound).Rewind(); }
-bool TfrmMain::StepTimerEnabled() const { return Timer1_->Enabled(); }
 void TfrmMain::SetStepTimerEnabled(bool enabled) { Timer1_->SetEnabled(enabled); }
 
 void TfrmMain::SetCursor(TCursorShape shape) {

@@ -45,7 +45,6 @@ class TfrmMain : public QMainWindow, public TModelHost {
   void PlaySound(TSound sound) override;
   void StopSound(TSound sound) override;
   void RewindSound(TSound sound) override;
-  bool StepTimerEnabled() const override;
   void SetStepTimerEnabled(bool enabled) override;
   std::uint8_t UpperAirPosition() const override { return UpperAirPosition_; }
   std::uint8_t LowerAirPosition() const override { return LowerAirPosition_; }
@@ -59,7 +58,6 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TTrackBar& PushPullLowerAir() { return *PushPullLowerAir_; }
   TMediaPlayer& Player(TSound sound);
   TModelView& View() { return *view_; }
-  THandlerGuard& Guard() { return guard_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -19,7 +19,6 @@ class TModelHost {
   // Returns once the player stands at the start.
   virtual void RewindSound(TSound sound) = 0;
 
-  virtual bool StepTimerEnabled() const = 0;
   virtual void SetStepTimerEnabled(bool enabled) = 0;
 
   virtual std::uint8_t UpperAirPosition() const = 0;

@@ -24,10 +24,7 @@ bool THandlerGuard::Run(THandlerSource source, const std::function<void()>& hand
 
 void THandlerGuard::Report(THandlerSource source, const std::string& message) {
   std::string& last = lastShown_[static_cast<std::size_t>(source)];
-  if (boxOpen_ || (IsPeriodic(source) && last == message)) {
-    ++suppressed_;
-    return;
-  }
+  if (boxOpen_ || (IsPeriodic(source) && last == message)) return;
   last = message;
   boxOpen_ = true;
   try {

@@ -45,13 +45,10 @@ class THandlerGuard {
   // Runs the handler; returns false when it raised an error.
   bool Run(THandlerSource source, const std::function<void()>& handler);
 
-  int SuppressedCount() const { return suppressed_; }
-
  private:
   void Report(THandlerSource source, const std::string& message);
 
   TErrorReporter& reporter_;
   bool boxOpen_ = false;
-  int suppressed_ = 0;
   std::array<std::string, static_cast<std::size_t>(THandlerSource::Count)> lastShown_{};
 };

@@ -36,7 +36,6 @@ class TFakeHost : public TModelHost {
   void RewindSound(TSound sound) override {
     events.push_back(std::string("rewind ") + Name(sound));
   }
-  bool StepTimerEnabled() const override { return timerEnabled; }
   void SetStepTimerEnabled(bool enabled) override {
     if (enabled != timerEnabled) events.push_back(enabled ? "timer on" : "timer off");
     timerEnabled = enabled;
