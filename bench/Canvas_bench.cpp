@@ -49,40 +49,27 @@ void BM_Canvas_FillWholeBitmap(benchmark::State& state) {
 BENCHMARK(BM_Canvas_FillWholeBitmap);
 
 // One wire body: a 6-pixel pen under a 2-pixel one, 600 pixels long.
-void BM_Canvas_WireHorizontal600(benchmark::State& state) {
+void WireBody(benchmark::State& state, int x1, int y1, int x2, int y2) {
   TBitmap buffer(DiagramWidth, DiagramHeight);
   TCanvas& canvas = buffer.Canvas();
   for (auto _ : state) {
     canvas.SetPenWidth(6);
     canvas.SetPenColor(clBlue);
-    canvas.MoveTo(100, 300);
-    canvas.LineTo(700, 300);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
     canvas.SetPenWidth(2);
     canvas.SetPenColor(clYellow);
-    canvas.MoveTo(100, 300);
-    canvas.LineTo(700, 300);
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
     benchmark::DoNotOptimize(buffer.ScanLine(300));
     benchmark::ClobberMemory();
   }
 }
+
+void BM_Canvas_WireHorizontal600(benchmark::State& state) { WireBody(state, 100, 300, 700, 300); }
 BENCHMARK(BM_Canvas_WireHorizontal600);
 
-void BM_Canvas_WireVertical600(benchmark::State& state) {
-  TBitmap buffer(DiagramWidth, DiagramHeight);
-  TCanvas& canvas = buffer.Canvas();
-  for (auto _ : state) {
-    canvas.SetPenWidth(6);
-    canvas.SetPenColor(clBlue);
-    canvas.MoveTo(400, 20);
-    canvas.LineTo(400, 620);
-    canvas.SetPenWidth(2);
-    canvas.SetPenColor(clYellow);
-    canvas.MoveTo(400, 20);
-    canvas.LineTo(400, 620);
-    benchmark::DoNotOptimize(buffer.ScanLine(300));
-    benchmark::ClobberMemory();
-  }
-}
+void BM_Canvas_WireVertical600(benchmark::State& state) { WireBody(state, 400, 20, 400, 620); }
 BENCHMARK(BM_Canvas_WireVertical600);
 
 // A 100x100 picture with a uniform background (its bottom-left colour) around a disc.
