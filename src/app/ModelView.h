@@ -1,19 +1,43 @@
 #pragma once
 
+#include <QPointF>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
+class QPainter;
 class TACUmodell;
+class TBitmap;
 
 // Shows the model's picture (the last frame composed) and passes pointer movements and clicks
 // to the model. Painting only shows the picture; it never composes a frame.
+//
+// Features beside the model plug in here without changing the frame itself:
+// - a frame filter may show another picture of the same size in place of the frame (for
+//   example a highlighted copy); it returns null to show the frame as it is;
+// - overlays paint on the screen over the shown picture, never into the frame; their painter
+//   is set up in model pixels;
+// - ToModel and FromModel map between this widget's points and the model's pixels, so
+//   everything that reads the pointer works in model pixels.
 class TModelView : public QWidget {
  public:
+  using TFrameFilter = std::function<TBitmap*(TBitmap& frame)>;
+  using TOverlay = std::function<void(QPainter& painter)>;
+
   explicit TModelView(QWidget* parent);
 
   void SetModel(TACUmodell* model);
+  // Pointer handlers; positions are model pixels.
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
-  void SetOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
+  void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
+
+  void SetFrameFilter(TFrameFilter filter);
+  void AddOverlay(TOverlay overlay);
+
+  // The model pixel under a point of this widget, and a model rectangle in this widget.
+  QPoint ToModel(QPointF at) const;
+  QRectF FromModel(const QRectF& rect) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -25,5 +49,7 @@ class TModelView : public QWidget {
   TACUmodell* model_ = nullptr;
   bool pressed_ = false;
   std::function<void(int, int)> onMove_;
-  std::function<void()> onClick_;
+  std::function<void(int, int)> onClick_;
+  TFrameFilter frameFilter_;
+  std::vector<TOverlay> overlays_;
 };

@@ -37,7 +37,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
       if (Model_) Model_->ModelMouseMove(x, y);
     });
   });
-  view_->SetOnClick([this] {
+  view_->SetOnClick([this](int, int) {
     guard_.Run(THandlerSource::Click, [&] {
       if (Model_) Model_->ModelClick();
     });
