@@ -65,6 +65,10 @@ enum TFlowDirection : std::uint8_t {
   FlowDownward = 3,
 };
 
+// The two selectors, and the two ways a selector turns: towards its lower or higher notches.
+enum class TSelectorId : std::uint8_t { Upper, Lower };
+enum class TNotchDirection : std::int8_t { Lower = -1, Higher = 1 };
+
 // Observes the model's members being made and released (tests count them). A member is named
 // as in the model ("Buffer", "Relay2"); wires as "W" with their number in `index`.
 class TLifetimeLog {
@@ -94,6 +98,11 @@ class TACUmodell : public TImage {
   // Pointer handlers of the selector pictures.
   void ModelMouseMove(int x, int y);
   void ModelClick();
+  // Turns a selector one notch without the pointer (keyboard, mouse wheel): exactly the turn a
+  // click in the zone beside the current notch on that side makes, with its sounds, relays,
+  // targets, stepping and errors. Returns false, changing nothing, at an end notch. The
+  // pointer's armed click (ClickArmed, HotZone) is left as it is.
+  bool TurnSelector(TSelectorId selector, TNotchDirection direction);
 
   // Stepping: one tick of the step timer, and switching the timer on.
   void StepActuators();

@@ -1,4 +1,7 @@
-// Turning the selectors: the pointer arms a turn beside the current notch, a click performs it.
+// Turning the selectors: the pointer arms a turn beside the current notch, a click performs it;
+// the keyboard and the wheel ask for the same turns by direction.
+#include <span>
+
 #include "model/ACUmodellmodul.h"
 #include "model/SelectorZones.h"
 
@@ -132,6 +135,25 @@ void TACUmodell::ModelClick() {
   if (!ClickArmed) return;
   TurnUpper(UpperSwitch->Position(), HotZone);
   TurnLower(LowerSwitch->Position(), HotZone);
+}
+
+bool TACUmodell::TurnSelector(TSelectorId selector, TNotchDirection direction) {
+  const bool upper = selector == TSelectorId::Upper;
+  const std::int16_t now = upper ? UpperSwitch->Position() : LowerSwitch->Position();
+  const int wanted = now + static_cast<int>(direction);
+  const std::span<const selector::TZone> zones =
+      upper ? std::span<const selector::TZone>(selector::UpperZones)
+            : std::span<const selector::TZone>(selector::LowerZones);
+  for (const selector::TZone& zone : zones) {
+    if (zone.notch != now || zone.turnsTo != wanted) continue;
+    if (upper) {
+      TurnUpper(now, zone.hotZone);
+    } else {
+      TurnLower(now, zone.hotZone);
+    }
+    return true;
+  }
+  return false;
 }
 
 void TACUmodell::TurnUpper(std::int16_t now, std::uint8_t hotZone) {
