@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QShowEvent>
 
+#include "access/Accessibles.h"
+#include "access/DiagramAccess.h"
 #include "app/AboutUnit.h"
 #include "app/ModelView.h"
 #include "app/TrackBar.h"
@@ -23,6 +25,7 @@ constexpr int DefaultClientHeight = TACUmodell::BufferHeight;
 }  // namespace
 
 TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(reporter) {
+  accessibility::InstallAccessibleFactory();  // before the controls it describes are made
   setWindowTitle(Title);
   setFont(DefaultFont());
 
@@ -76,6 +79,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   SoundInOut_->Open();
 
   FormCreate();
+  SetUpAccess();
   Timer2_->SetEnabled(true);
 }
 
@@ -100,6 +104,45 @@ void TfrmMain::FormCreate() {
     view_->SetModel(Model_.get());
   });
   view_->lower();
+}
+
+void TfrmMain::SetUpAccess() {
+  // Tab runs from the upper lever (which has the focus at start) to the lower lever and on
+  // to the diagram, where the two knobs are two stops.
+  setTabOrder(PushPullUpperAir_, PushPullLowerAir_);
+  setTabOrder(PushPullLowerAir_, view_);
+  PushPullUpperAir_->setFocus();
+
+  TDiagramAccess::TWiring wiring;
+  wiring.model = [this] { return Model_.get(); };
+  wiring.turn = [this](TSelectorId selector, TNotchDirection direction) {
+    bool turned = false;
+    guard_.Run(THandlerSource::Click, [&] {
+      if (Model_) turned = Model_->TurnSelector(selector, direction);
+    });
+    return turned;
+  };
+  wiring.pointerMove = [this](int x, int y) {
+    guard_.Run(THandlerSource::PointerMove, [&] {
+      if (Model_) Model_->ModelMouseMove(x, y);
+    });
+  };
+  access_ = new TDiagramAccess(*view_, *this, std::move(wiring));
+  access_->AddLever(*PushPullUpperAir_);
+  access_->AddLever(*PushPullLowerAir_);
+
+  PushPullUpperAir_->setAccessibleName("Upper air lever");
+  PushPullLowerAir_->setAccessibleName("Lower air lever");
+  view_->setAccessibleName("Wiring diagram");
+  const std::pair<QWidget*, const char*> helps[] = {{PushPullUpperAir_, accessibility::UpperLeverHelp},
+                                                    {PushPullLowerAir_, accessibility::LowerLeverHelp},
+                                                    {view_, accessibility::DiagramHelp}};
+  // Read out as the control's description, and shown by Shift+F1 (no tooltips: a tooltip
+  // would cover the diagram where the pointer rests).
+  for (const auto& [control, help] : helps) {
+    control->setAccessibleDescription(help);
+    control->setWhatsThis(help);
+  }
 }
 
 void TfrmMain::FormClose() {

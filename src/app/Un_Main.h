@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class TACUmodell;
+class TDiagramAccess;
 class TModelView;
 class TTrackBar;
 class TdlgAbout;
@@ -64,6 +65,9 @@ class TfrmMain : public QMainWindow, public TModelHost {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The keyboard and assistive-technology wiring of the levers and the diagram.
+  void SetUpAccess();
+
   THandlerGuard guard_;
   std::unique_ptr<TTimer> Timer1_;
   std::unique_ptr<TMediaPlayer> SoundSwitch_;
@@ -81,6 +85,7 @@ class TfrmMain : public QMainWindow, public TModelHost {
   std::uint8_t LowerAirPosition_ = 0;
 
   TModelView* view_ = nullptr;
+  TDiagramAccess* access_ = nullptr;  // owned by view_
   TdlgAbout* dlgAbout_ = nullptr;
   bool shownOnce_ = false;
 };

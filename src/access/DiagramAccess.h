@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "access/AccessTexts.h"
+#include "model/ACUmodellmodul.h"
+
+class QAbstractSlider;
+class QAccessibleEvent;
+class QKeyEvent;
+class QPainter;
+class QWheelEvent;
+class TModelView;
+class TTimer;
+
+// The diagram without a mouse: the two selector knobs as two stops of the Tab chain, turned
+// by the arrow keys and, under the pointer, by the mouse wheel; the focus rings of the knobs
+// and the levers, drawn on the screen over the frame; and the accessibility events that tell
+// assistive technology when a part of the diagram changed.
+//
+// Keys on the focused diagram: Tab and Shift+Tab move between the upper and the lower knob
+// (and on out of the diagram); Left or Down turns the focused knob one notch towards its
+// lower notches, Right or Up one notch towards its higher ones; Home and End do nothing. At
+// an end notch a key does nothing. The wheel (without modifiers) turns the knob under the
+// pointer one notch per detent, away from the user towards the higher notches.
+//
+// Lives as a child of the view; the diagram's accessible interface finds it there.
+class TDiagramAccess : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TWiring {
+    // The model, or null when there is none.
+    std::function<TACUmodell*()> model;
+    // Turns a selector one notch (through the window's handler guard, so an error is shown
+    // as for a click); returns true when it turned.
+    std::function<bool(TSelectorId, TNotchDirection)> turn;
+    // The view's pointer handler, in model pixels.
+    std::function<void(int x, int y)> pointerMove;
+  };
+
+  TDiagramAccess(TModelView& view, const TModelHost& host, TWiring wiring);
+  ~TDiagramAccess() override;
+
+  // A lever gets a focus ring, and its Left and Right keys act as its Down and Up keys.
+  void AddLever(QAbstractSlider& lever);
+
+  TModelView& View() const { return view_; }
+  const TModelHost& Host() const { return host_; }
+  TACUmodell* Model() const { return wiring_.model ? wiring_.model() : nullptr; }
+
+  // The knob that has (or gets, when the diagram has the focus) the keyboard.
+  TSelectorId FocusedKnob() const { return focusedKnob_; }
+  // The knob's picture in model pixels; empty without a model.
+  QRect KnobRect(TSelectorId knob) const;
+
+  // Turns a knob as its keys do; true when it turned.
+  bool Turn(TSelectorId knob, TNotchDirection direction);
+
+  // Compares the diagram's parts with what was last reported and raises an accessibility
+  // event for each change (a value change for the knobs, a name change for the other parts).
+  // Runs on its own timer too, so that changes made by clicks and stepping are reported.
+  void Refresh();
+
+  // Where the events go: to assistive technology while it listens (the default), or to this
+  // sink whenever one is set (tests record them).
+  void SetEventSink(std::function<void(QAccessibleEvent& event)> sink) { sink_ = std::move(sink); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct TSnapshot {
+    bool valid = false;
+    std::array<std::int16_t, 2> knobs{};
+    std::array<std::int16_t, accessibility::ActuatorCount> positions{};
+    std::array<std::int16_t, accessibility::ActuatorCount> targets{};
+    std::array<std::uint8_t, 2> relays{};
+    accessibility::TLiveWires live{};
+  };
+
+  bool ViewKey(QKeyEvent& key);
+  bool ViewWheel(QWheelEvent& wheel);
+  bool LeverKey(QAbstractSlider& lever, QKeyEvent& key);
+  void SetFocusedKnob(TSelectorId knob);
+  bool Listening() const;
+  void Raise(QAccessibleEvent& event) const;
+  void AnnounceFocus();
+  void PaintRings(QPainter& painter) const;
+  TSnapshot Take() const;
+
+  TModelView& view_;
+  const TModelHost& host_;
+  TWiring wiring_;
+  std::vector<QAbstractSlider*> levers_;
+  TSelectorId focusedKnob_ = TSelectorId::Upper;
+  int wheelRemainder_ = 0;
+  TSnapshot reported_;
+  std::unique_ptr<TTimer> refreshTimer_;
+  std::function<void(QAccessibleEvent& event)> sink_;
+};
