@@ -51,10 +51,7 @@ TDiagramAccess::TDiagramAccess(TModelView& view, const TModelHost& host, TWiring
 
 TDiagramAccess::~TDiagramAccess() = default;
 
-void TDiagramAccess::AddLever(QAbstractSlider& lever) {
-  levers_.push_back(&lever);
-  lever.installEventFilter(this);
-}
+void TDiagramAccess::AddLever(QAbstractSlider& lever) { levers_.push_back(&lever); }
 
 QRect TDiagramAccess::KnobRect(TSelectorId knob) const {
   const TACUmodell* model = Model();
@@ -90,12 +87,6 @@ bool TDiagramAccess::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::KeyPress: return ViewKey(*static_cast<QKeyEvent*>(event));
       case QEvent::Wheel: return ViewWheel(*static_cast<QWheelEvent*>(event));
       default: break;
-    }
-    return false;
-  }
-  for (QAbstractSlider* lever : levers_) {
-    if (watched == lever && event->type() == QEvent::KeyPress) {
-      return LeverKey(*lever, *static_cast<QKeyEvent*>(event));
     }
   }
   return false;
@@ -144,19 +135,6 @@ bool TDiagramAccess::ViewWheel(QWheelEvent& wheel) {
     wheelRemainder_ += WheelDetent;
     Turn(knob, TNotchDirection::Lower);
   }
-  return true;
-}
-
-bool TDiagramAccess::LeverKey(QAbstractSlider& lever, QKeyEvent& key) {
-  Qt::Key as;
-  switch (key.key()) {
-    case Qt::Key_Left: as = Qt::Key_Down; break;
-    case Qt::Key_Right: as = Qt::Key_Up; break;
-    default: return false;
-  }
-  QKeyEvent remapped(QEvent::KeyPress, as, key.modifiers(), key.text(), key.isAutoRepeat(),
-                     static_cast<quint16>(key.count()));
-  QApplication::sendEvent(&lever, &remapped);
   return true;
 }
 

@@ -48,7 +48,7 @@ class TDiagramAccess : public QObject {
   TDiagramAccess(TModelView& view, const TModelHost& host, TWiring wiring);
   ~TDiagramAccess() override;
 
-  // A lever gets a focus ring, and its Left and Right keys act as its Down and Up keys.
+  // A lever gets a focus ring while it has the keyboard.
   void AddLever(QAbstractSlider& lever);
 
   TModelView& View() const { return view_; }
@@ -87,7 +87,6 @@ class TDiagramAccess : public QObject {
 
   bool ViewKey(QKeyEvent& key);
   bool ViewWheel(QWheelEvent& wheel);
-  bool LeverKey(QAbstractSlider& lever, QKeyEvent& key);
   void SetFocusedKnob(TSelectorId knob);
   bool Listening() const;
   void Raise(QAccessibleEvent& event) const;
