@@ -127,16 +127,17 @@ void TfrmMain::SetUpAccess() {
       if (Model_) Model_->ModelMouseMove(x, y);
     });
   };
-  access_ = new TDiagramAccess(*view_, *this, std::move(wiring));
-  access_->AddLever(*PushPullUpperAir_);
-  access_->AddLever(*PushPullLowerAir_);
+  auto* access = new TDiagramAccess(*view_, *this, std::move(wiring));  // owned by view_
+  access->AddLever(*PushPullUpperAir_);
+  access->AddLever(*PushPullLowerAir_);
 
   PushPullUpperAir_->setAccessibleName("Upper air lever");
   PushPullLowerAir_->setAccessibleName("Lower air lever");
   view_->setAccessibleName("Wiring diagram");
-  const std::pair<QWidget*, const char*> helps[] = {{PushPullUpperAir_, accessibility::UpperLeverHelp},
-                                                    {PushPullLowerAir_, accessibility::LowerLeverHelp},
-                                                    {view_, accessibility::DiagramHelp}};
+  const std::pair<QWidget*, const char*> helps[] = {
+      {PushPullUpperAir_, accessibility::UpperLeverHelp},
+      {PushPullLowerAir_, accessibility::LowerLeverHelp},
+      {view_, accessibility::DiagramHelp}};
   // Read out as the control's description, and shown by Shift+F1 (no tooltips: a tooltip
   // would cover the diagram where the pointer rests).
   for (const auto& [control, help] : helps) {

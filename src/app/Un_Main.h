@@ -12,7 +12,6 @@
 class QAction;
 class QMenu;
 class TACUmodell;
-class TDiagramAccess;
 class TModelView;
 class TTrackBar;
 class TdlgAbout;
@@ -85,7 +84,6 @@ class TfrmMain : public QMainWindow, public TModelHost {
   std::uint8_t LowerAirPosition_ = 0;
 
   TModelView* view_ = nullptr;
-  TDiagramAccess* access_ = nullptr;  // owned by view_
   TdlgAbout* dlgAbout_ = nullptr;
   bool shownOnce_ = false;
 };

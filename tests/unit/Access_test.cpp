@@ -281,6 +281,23 @@ TEST_F(AccessWindowTest, LeverKeysFollowThePicture) {
   EXPECT_EQ(window_->Model()->LowerQuantity->Target(), 1);
 }
 
+// With the pointer resting beside a knob, a key turn arms the click for the notch the knob now
+// stands on, as a pointer movement would: at upper notch 2 the pointer low on the right points
+// towards 3, not towards 1 as it did at notch 0.
+TEST_F(AccessWindowTest, AKeyTurnUnderThePointerArmsTheClickForTheNewNotch) {
+  TModelView& view = window_->View();
+  TACUmodell& model = *window_->Model();
+  QTest::mouseMove(&view, QPoint(380, 600));
+  ASSERT_TRUE(view.underMouse());
+  ASSERT_EQ(model.HotZone, 5);
+  view.setFocus(Qt::TabFocusReason);
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(model.UpperSwitch->Position(), 2);
+  EXPECT_TRUE(model.ClickArmed);
+  EXPECT_EQ(model.HotZone, 7);
+}
+
 // A knob's picture that cannot be read: the key's turn fails as a click's does, reported once,
 // and nothing changes.
 TEST_F(AccessWindowTest, AFailedKeyTurnIsReportedAndChangesNothing) {
