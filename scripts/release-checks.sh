@@ -16,7 +16,7 @@ debs=("$build"/acu-wiring_*.deb)
 [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package: ${debs[*]}" >&2; exit 1; }
 deb="${debs[0]}"
 
-if grep -q . <(find "$build" -name unit_tests -o -name acu_bench); then
+if [ -n "$(find "$build" -name unit_tests -o -name acu_bench)" ]; then
   echo "the package build built the tests or benchmarks" >&2
   exit 1
 fi
