@@ -25,16 +25,16 @@ constexpr TTextRoom TextRoomTable[] = {
     // last, faint column of the "p" already lies on that body's edge.
     {"Left resirculation flap", 25, 129},
     {"Upper temperature", 325, 554},         // the caption "WaterTap"
-    {"Bull\u00B4s eyes flap", 460, 564},     // WaterTap's wires
+    {"Bull\u00B4s eyes flap", 460, 564},     // WaterTap's picture
     {"WaterTap", 554, 750},                  // the caption "Lower quantity"
-    {"Lower temperature", 640, 760},         // Lower quantity's wires
+    {"Lower temperature", 640, 760},         // Lower quantity's picture and wires
     {"Lower quantity", 750, 943},            // the diagram's right edge
     {"Right resirculation flap", 820, 943},  // the diagram's right edge
-    {"Relay 1", 522, 574},                   // a wire beside Relay 1
-    {"Relay 2", 542, 584},                   // a wire beside Relay 2
+    {"Relay 1", 522, 574},                   // a wire right of Relay 1
+    {"Relay 2", 542, 584},                   // a wire right of Relay 2
     {"In", 252, 275},                        // the wire right of the upper lever
     {"Out", 252, 652},                       // the lower lever's "Out"
-    {"In", 652, 760},                        // Lower quantity's wires
+    {"In", 652, 760},                        // a wire down from Lower quantity
     {"Out", 652, 763},                       // the notice
     {"Fuse 11", 82, 128},                    // the wire down from Upper quantity
     {"Compressor", 830, 943},                // the diagram's right edge
