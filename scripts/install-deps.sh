@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xdotool x11-utils imagemagick libx11-dev libxfixes-dev
   pulseaudio pulseaudio-utils sox
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian appstream
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 

@@ -23,3 +23,6 @@ if ctest --test-dir "$root/build" -N -L e2e | grep -q "Total Tests: [1-9]"; then
   echo "== end-to-end tests"
   ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -L e2e
 fi
+
+echo "== release package"
+"$root/scripts/release-checks.sh"

@@ -1,33 +1,30 @@
 #include "app/AboutUnit.h"
 
+#include <sndfile.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
 #include "platform/DefaultFont.h"
 
-#ifndef ACU_CONTACT_EMAIL
-#define ACU_CONTACT_EMAIL "Comments: please use the project's issue tracker"
+#ifndef ACU_VERSION
+#define ACU_VERSION "unknown"
 #endif
-#ifndef ACU_CONTACT_NAME
-#define ACU_CONTACT_NAME "The Orvelle Tarnwick 1 ACU Wiring project"
+#ifndef ACU_LICENSE
+#define ACU_LICENSE "MIT"
 #endif
-#ifndef ACU_CONTACT_STREET
-#define ACU_CONTACT_STREET "Postal address: none published"
-#endif
-#ifndef ACU_CONTACT_TOWN
-#define ACU_CONTACT_TOWN "Postal code and town: none published"
-#endif
-#ifndef ACU_CONTACT_COUNTRY
-#define ACU_CONTACT_COUNTRY "Country: none published"
-#endif
-#ifndef ACU_CONTACT_PHONE
-#define ACU_CONTACT_PHONE "Tel.: none published"
+#ifndef ACU_ISSUE_TRACKER
+#define ACU_ISSUE_TRACKER "the project's issue tracker"
 #endif
 
 TAboutContact DefaultAboutContact() {
-  return {ACU_CONTACT_EMAIL, ACU_CONTACT_NAME,    ACU_CONTACT_STREET,
-          ACU_CONTACT_TOWN,  ACU_CONTACT_COUNTRY, ACU_CONTACT_PHONE};
+  return {ACU_ISSUE_TRACKER,
+          "The Orvelle Tarnwick 1 ACU Wiring project",
+          std::string("Version ") + ACU_VERSION,
+          std::string("Released under the ") + ACU_LICENSE + " licence",
+          std::string("Running on Qt ") + qVersion(),
+          std::string("Sound files read with ") + sf_version_string()};
 }
 
 namespace {
@@ -70,13 +67,13 @@ TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(pa
       {120,
        "I would be happy to receive any comments and/or suggestions for improvements of "
        "the model. Please send your response to"},
-      {136, contact.email},
+      {136, contact.tracker.c_str()},
       {168, "Yours,"},
-      {184, contact.name},
-      {200, contact.street},
-      {216, contact.town},
-      {232, contact.country},
-      {248, contact.phone},
+      {184, contact.name.c_str()},
+      {200, contact.version.c_str()},
+      {216, contact.licence.c_str()},
+      {232, contact.qt.c_str()},
+      {248, contact.sndfile.c_str()},
   };
   int widest = 0;
   for (int i = 0; i < 13; ++i) {

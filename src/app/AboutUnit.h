@@ -2,19 +2,20 @@
 
 #include <QDialog>
 #include <array>
+#include <string>
 
 class QLabel;
 class QPushButton;
 
-// The contact lines of the About page. They name the project, not a person; a build can set
-// its own through the ACU_CONTACT_* CMake settings.
+// The lines of the About page that the build and the running system fill in: where to send
+// comments, who answers them, and facts about this copy of the program.
 struct TAboutContact {
-  const char* email;    // Label7
-  const char* name;     // Label9
-  const char* street;   // Label10
-  const char* town;     // Label11
-  const char* country;  // Label12
-  const char* phone;    // Label13
+  std::string tracker;  // Label7: the project's issue tracker (the ACU_ISSUE_TRACKER setting)
+  std::string name;     // Label9: the project
+  std::string version;  // Label10: the program's version
+  std::string licence;  // Label11: its licence
+  std::string qt;       // Label12: the Qt it runs on
+  std::string sndfile;  // Label13: the libsndfile it runs on
 };
 TAboutContact DefaultAboutContact();
 

@@ -1,9 +1,20 @@
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "app/AboutUnit.h"
+#include "app/DataFolder.h"
 #include "app/Un_Main.h"
+#include "model/ACUmodellmodul.h"
+#include "platform/DefaultFont.h"
+
+#ifndef ACU_INSTALLED_DATA_FROM_PROGRAM
+#define ACU_INSTALLED_DATA_FROM_PROGRAM "../../share/acu-wiring"
+#endif
 
 namespace {
 
@@ -16,18 +27,40 @@ class TMessageBoxReporter : public TErrorReporter {
   }
 };
 
+// The icon of the desktop's theme, where one is installed; otherwise the one built in.
+QIcon ProgramIcon() {
+  QIcon builtIn;
+  for (const int size : {16, 32, 48, 64, 128, 256})
+    builtIn.addFile(QStringLiteral(":/icons/acu-wiring-%1.png").arg(size), QSize(size, size));
+  return QIcon::fromTheme(QStringLiteral("acu-wiring"), builtIn);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
+  application.setWindowIcon(ProgramIcon());
+
+  // Run in the first folder that holds the data files, so that every relative name works.
+  const TDataFolderSearch dataSearch = SearchDataFolder(DataFolderCandidates(
+      std::filesystem::current_path(), QCoreApplication::applicationDirPath().toStdString(),
+      ACU_INSTALLED_DATA_FROM_PROGRAM));
+  if (dataSearch.found) QDir::setCurrent(QString::fromStdString(dataSearch.found->string()));
+
+  FitDefaultFont(TACUmodell::TextRooms());
 
   TMessageBoxReporter reporter;
   std::unique_ptr<TfrmMain> frmMain;
   try {
     frmMain = std::make_unique<TfrmMain>(reporter);
   } catch (const std::exception& error) {
-    reporter.ShowError(error.what());
+    // The program ends here: say why in the box and, for a start from a terminal or a
+    // launcher's log, on the standard error stream.
+    std::string message = error.what();
+    if (!dataSearch.found) message += "\n\n" + dataSearch.Report();
+    std::fprintf(stderr, "acu-wiring: %s\n", message.c_str());
+    reporter.ShowError(message);
     return 1;
   }
   TdlgAbout dlgAbout(frmMain.get());

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "model/ModelHost.h"
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
+#include "platform/TextRoom.h"
 
 // One straight wire of the diagram: a horizontal or vertical segment from (X, Y) to the far
 // end EndCoord (x for a horizontal wire, y for a vertical one; always beyond the start), in
@@ -94,6 +96,8 @@ class TACUmodell : public TImage {
 
   // Composes one frame in Buffer and copies it into the model's picture.
   void Paint();
+  // Every text a frame writes, with the room the layout leaves it.
+  static std::span<const TTextRoom> TextRooms();
 
   // Pointer handlers of the selector pictures.
   void ModelMouseMove(int x, int y);

@@ -13,7 +13,43 @@ void DrawWithCaption(TCanvas& canvas, const TImage& image, int captionX, int cap
   canvas.TextOut(captionX, captionY, caption);
 }
 
+// Every text of the frame, where it starts and the first pixel its ink must not reach: the
+// diagram's right edge, the next text on its line, or the first wire or picture to its right
+// on the rows of its cell (found in the frame at rest; wires keep their places in every state).
+constexpr TTextRoom TextRoomTable[] = {
+    // {text, left, limit}                      what stops it
+    {NoticeText, 763, 943},                  // the diagram's right edge
+    {"Suction throttling valve", 190, 363},  // Upper temperature's picture
+    {"Upper quantity", 90, 325},             // the caption "Upper temperature"
+    // The wire down from Upper quantity, whose body starts at x 128; the condensed face's
+    // last, faint column of the "p" already lies on that body's edge.
+    {"Left resirculation flap", 25, 129},
+    {"Upper temperature", 325, 554},         // the caption "WaterTap"
+    {"Bull\u00B4s eyes flap", 460, 564},     // WaterTap's picture
+    {"WaterTap", 554, 750},                  // the caption "Lower quantity"
+    {"Lower temperature", 640, 760},         // Lower quantity's picture and wires
+    {"Lower quantity", 750, 943},            // the diagram's right edge
+    {"Right resirculation flap", 820, 943},  // the diagram's right edge
+    {"Relay 1", 522, 574},                   // a wire right of Relay 1
+    {"Relay 2", 542, 584},                   // a wire right of Relay 2
+    {"In", 252, 275},                        // the wire right of the upper lever
+    {"Out", 252, 652},                       // the lower lever's "Out"
+    {"In", 652, 760},                        // a wire down from Lower quantity
+    {"Out", 652, 763},                       // the notice
+    {"Fuse 11", 82, 128},                    // the wire down from Upper quantity
+    {"Compressor", 830, 943},                // the diagram's right edge
+    {"Diode 1", 512, 552},                   // Relay 1's picture
+    {"Diode 2", 190, 243},                   // a wire
+    {"Diode 3", 81, 125},                    // Diode 3's picture
+    {"Diode 4", 190, 262},                   // a wire
+    {"Diode 5", 428, 468},                   // Diode 5's picture
+    {"Diode 6", 425, 470},                   // a wire
+    {"Diode 7", 425, 470},                   // a wire
+};
+
 }  // namespace
+
+std::span<const TTextRoom> TACUmodell::TextRooms() { return TextRoomTable; }
 
 void TACUmodell::Paint() {
   TCanvas& canvas = Buffer->Canvas();

@@ -3,7 +3,9 @@
 # root (never installed on this machine); its files, control data and desktop entry are
 # checked; and the program is started through the desktop entry's Exec command, with the
 # scratch root's bin first on the PATH, from a folder that is not its data folder. Its
-# window must show the diagram, and File > Close must end it with status 0.
+# window must show the diagram and carry its icon, and File > Close must end it with status 0.
+# Then the program is started without its launcher from an empty folder, with its data and
+# without.
 source "$(dirname "$0")/lib.sh"
 
 : "${ACU_BINARY_DIR:?ACU_BINARY_DIR must name the build folder}"
@@ -20,10 +22,11 @@ deb="${debs[0]}"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = acu-wiring ] || fail "package name '$(field Package)'"
-[ "$(field Maintainer)" = "Orvelle Tarnwick 1 ACU Wiring project" ] ||
-  fail "maintainer '$(field Maintainer)'"
+# The maintainer is a build setting: a name and an address.
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
 depends="$(field Depends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libsndfile1 qt6-qpa-plugins; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libsndfile1 qt6-qpa-plugins \
+  fonts-dejavu-extra; do
   [[ ", $depends" == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
@@ -42,8 +45,16 @@ done
 diff -r "$ACU_RUN_DIR/Images" "$data/Images" >/dev/null || fail "data: Images/ differs from the run folder's"
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/acu-wiring.svg" ] || fail "no scalable icon"
-file -b "$root/usr/share/icons/hicolor/64x64/apps/acu-wiring.png" | grep -q "PNG image data, 64 x 64" ||
-  fail "no 64 x 64 PNG icon"
+for size in 16 22 24 32 48 64 128 256; do
+  file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/acu-wiring.png" |
+    grep -q "PNG image data, $size x $size" || fail "no $size x $size PNG icon"
+done
+for document in usr/share/man/man6/acu-wiring.6.gz usr/share/doc/acu-wiring/copyright \
+  usr/share/doc/acu-wiring/changelog.gz; do
+  [ -s "$root/$document" ] || fail "no $document"
+done
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ -f "${metainfo[0]}" ] || fail "no AppStream metadata"
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = "$ACU_TITLE" ] || fail "desktop entry Name '$(entry Name)'"
@@ -73,7 +84,37 @@ for picture in "upper knob:292 492 150 120" "lower knob:467 492 140 120" "WaterT
 done
 [ "$(readlink "/proc/$APP_PID/exe")" = "$program" ] || fail "the running program is not the unpacked one"
 
+# The window carries its icon.
+xprop -id "$MAIN_WID" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "the window has no icon"
+
 choose_menu_item File
 status="$(program_exit_status 10)"
 [ "$status" -eq 0 ] || fail "File > Close: exit status $status"
+
+# The program itself, without the launcher, started from an empty folder: it finds the data
+# in the installed data folder beside its own.
+mkdir "$WORK_DIR/empty"
+start_program "$WORK_DIR/empty" "$program"
+wait_for_diagram
+[ "$(readlink "/proc/$APP_PID/cwd")" = "$data" ] || fail "the program does not run in its data folder"
+choose_menu_item File
+status="$(program_exit_status 10)"
+[ "$status" -eq 0 ] || fail "started from an empty folder: exit status $status"
+
+# With the data really missing, the error box comes up and the message (also written to the
+# standard error stream) names the file and the folders tried.
+mv "$data" "$data.away"
+start_program "$WORK_DIR/empty" "$program"
+wait_until 15 "the error box" error_box
+! find_main_window || fail "data missing: a main window is shown"
+text="$(cat "$APP_LOG")"
+for expected in "The data file Switch.wav was not found. Folders tried:" \
+  "$WORK_DIR/empty (the working folder)" "$root/usr/libexec/acu-wiring (the program's folder)" \
+  "$data (the installed data folder)"; do
+  [[ "$text" == *"$expected"* ]] || fail "data missing: the message lacks '$expected': $text"
+done
+xdotool key Return
+status="$(program_exit_status 10)"
+[ "$status" -ne 0 ] || fail "data missing: exit status 0"
+mv "$data.away" "$data"
 log "ok"

@@ -186,3 +186,23 @@ TEST_F(MainWindowTest, AboutOpensModallyAndClosesByButtonOrWindow) {
     EXPECT_GE(phaseChanges, 2) << "round " << round;
   }
 }
+
+// The lines after "Yours," tell facts about this copy: where to send comments, the project,
+// the version, the licence and the libraries it runs on; none is wider than the disclaimer,
+// so the page keeps its size.
+TEST(AboutTest, ContactLinesTellTheProjectAndTheSystemItRunsOn) {
+  TdlgAbout about;
+  EXPECT_TRUE(about.Label(6).text().endsWith("Please send your response to"));
+  EXPECT_TRUE(about.Label(7).text().startsWith("http")) << about.Label(7).text().toStdString();
+  EXPECT_EQ(about.Label(9).text(), "The Orvelle Tarnwick 1 ACU Wiring project");
+  EXPECT_TRUE(about.Label(10).text().startsWith("Version 1."))
+      << about.Label(10).text().toStdString();
+  EXPECT_EQ(about.Label(11).text(), "Released under the MIT licence");
+  EXPECT_EQ(about.Label(12).text(), QString("Running on Qt ") + qVersion());
+  EXPECT_TRUE(about.Label(13).text().startsWith("Sound files read with libsndfile-"))
+      << about.Label(13).text().toStdString();
+  for (int n = 7; n <= 13; ++n) {
+    EXPECT_FALSE(about.Label(n).text().contains("none published")) << n;
+    EXPECT_LT(about.Label(n).width(), about.Label(2).width()) << n;
+  }
+}
