@@ -66,6 +66,32 @@ std::string Outside(const TDiagram& diagram, const TWireEnd& end) {
   return alone.meets.empty() ? std::string() : DescribeEnd(diagram, alone);
 }
 
+// Three quarters of the way to the paper colour: two byte-wise averages with the paper, 48
+// bytes (sixteen pixels) at a time.
+void FadeRow(const std::uint8_t* from, std::uint8_t* to, int bytes) {
+  typedef std::uint8_t TBytes __attribute__((vector_size(16)));
+  const std::uint8_t paper[3] = {RedOf(DiagramColour), GreenOf(DiagramColour),
+                                 BlueOf(DiagramColour)};
+  std::uint8_t pattern[48];
+  for (int i = 0; i < 48; ++i) pattern[i] = paper[i % 3];
+  TBytes paperBytes[3];
+  std::memcpy(paperBytes, pattern, sizeof paperBytes);
+  const auto average = [](TBytes a, TBytes b) { return (a & b) + ((a ^ b) >> 1); };
+  int i = 0;
+  for (; i + 48 <= bytes; i += 48) {
+    for (int k = 0; k < 3; ++k) {
+      TBytes block;
+      std::memcpy(&block, from + i + 16 * k, 16);
+      block = average(average(block, paperBytes[k]), paperBytes[k]);
+      std::memcpy(to + i + 16 * k, &block, 16);
+    }
+  }
+  for (; i < bytes; ++i) {
+    const int p = paper[i % 3];
+    to[i] = static_cast<std::uint8_t>((((from[i] + p) >> 1) + p) >> 1);
+  }
+}
+
 }  // namespace
 
 std::string ConditionText(const TFlowCondition& condition) {
@@ -196,6 +222,7 @@ TTrace::TTrace(const TDiagram& diagram) : diagram_(diagram) {}
 void TTrace::Pin(int wire) {
   pinned_ = wire >= 1 && wire <= TDiagram::WireCount ? wire : 0;
   seen_ = false;
+  fullFade_ = true;
 }
 
 bool TTrace::Update(const TFlowInputs& inputs) {
@@ -205,6 +232,7 @@ bool TTrace::Update(const TFlowInputs& inputs) {
   seen_ = true;
   lastInputs_ = inputs;
   if (!changed) return false;
+  fullFade_ = true;
   highlighted_.fill(false);
   if (pinned_ == 0) return true;
   highlighted_[pinned_] = true;
@@ -219,41 +247,24 @@ TBitmap* TTrace::Highlight(TBitmap& frame) {
   const int scale = std::max(1, frame.Width() / DiagramWidth);
   if (shown_.Width() != frame.Width() || shown_.Height() != frame.Height()) {
     shown_.SetSize(frame.Width(), frame.Height());
+    fullFade_ = true;
   }
   const int width = frame.Width();
   const int height = frame.Height();
   const TBitmap& source = frame;
 
-  // Fade every pixel three quarters of the way to the paper: two byte-wise averages with the
-  // paper's colour, eight bytes at a time.
-  const std::uint8_t paper[3] = {RedOf(DiagramColour), GreenOf(DiagramColour),
-                                 BlueOf(DiagramColour)};
-  std::uint8_t pattern[24];
-  for (int i = 0; i < 24; ++i) pattern[i] = paper[i % 3];
-  std::uint64_t paperWords[3];
-  std::memcpy(paperWords, pattern, sizeof paperWords);
-  constexpr std::uint64_t Low7 = 0xFEFEFEFEFEFEFEFEull;
-  const auto average = [](std::uint64_t a, std::uint64_t b) {
-    return (a & b) + (((a ^ b) & Low7) >> 1);
-  };
-  const int rowBytes = width * 3;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* from = source.ScanLine(y);
-    std::uint8_t* to = shown_.ScanLine(y);
-    int i = 0;
-    for (; i + 24 <= rowBytes; i += 24) {
-      for (int k = 0; k < 3; ++k) {
-        std::uint64_t word;
-        std::memcpy(&word, from + i + 8 * k, 8);
-        word = average(average(word, paperWords[k]), paperWords[k]);
-        std::memcpy(to + i + 8 * k, &word, 8);
-      }
-    }
-    for (; i < rowBytes; ++i) {
-      const int p = paper[i % 3];
-      to[i] = static_cast<std::uint8_t>((from[i] + 3 * p) / 4);
-    }
+  // The faded picture: all of it after a change of the pin, the state or the size, otherwise
+  // one band of rows per frame, so the faded rest follows the frame within FadeBands frames
+  // while each frame stays cheap.
+  int from = 0;
+  int to = height;
+  if (!fullFade_) {
+    from = height * band_ / FadeBands;
+    to = height * (band_ + 1) / FadeBands;
+    band_ = (band_ + 1) % FadeBands;
   }
+  fullFade_ = false;
+  for (int y = from; y < to; ++y) FadeRow(source.ScanLine(y), shown_.ScanLine(y), width * 3);
 
   // The path's wires at full strength, copied back from the frame.
   const auto bodyBox = [&](int wire, int grow) {

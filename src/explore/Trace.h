@@ -25,9 +25,10 @@ std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connect
 std::string PathText(const TDiagram& diagram, const TConnectionTable& connections,
                      const TFlowInputs& inputs, int wire);
 
-// A pinned wire and its highlight: the wires of its live path at full strength, everything
-// else faded towards the paper, the pinned wire framed. Once the first highlighted frame has
-// been made, updating and highlighting allocate nothing.
+// A pinned wire and its highlight: the wires of its live path at full strength (copied from
+// every frame), everything else faded towards the paper (refreshed in bands of rows, all of it
+// at once when the pin or the state changes), the pinned wire framed. Once the first highlighted
+// frame has been made, updating and highlighting allocate nothing.
 class TTrace {
  public:
   explicit TTrace(const TDiagram& diagram);
@@ -56,5 +57,8 @@ class TTrace {
   bool seen_ = false;
   TFlowInputs lastInputs_{};
   std::array<bool, TDiagram::WireCount + 1> highlighted_{};
+  static constexpr int FadeBands = 8;
+  bool fullFade_ = true;
+  int band_ = 0;
   TBitmap shown_;
 };
