@@ -8,6 +8,7 @@
 #include "app/AboutUnit.h"
 #include "app/ModelView.h"
 #include "app/TrackBar.h"
+#include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/Colour.h"
 #include "platform/DefaultFont.h"
@@ -50,6 +51,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
 
   Fil1_ = menuBar()->addMenu("File");
   Close1_ = Fil1_->addAction("Close");
+  View1_ = menuBar()->addMenu("View");
   PushPullUpperAir_ = new TTrackBar(client);
   PushPullUpperAir_->setGeometry(240, 496, 45, 126);
   PushPullUpperAir_->SetLineSize(5);
@@ -76,10 +78,12 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   SoundInOut_->Open();
 
   FormCreate();
+  AttachExplorer();
   Timer2_->SetEnabled(true);
 }
 
 TfrmMain::~TfrmMain() {
+  explorer_.reset();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);
   view_->SetModel(nullptr);
@@ -104,6 +108,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FormClose() {
   if (!Model_) return;
+  explorer_.reset();
   view_->SetModel(nullptr);
   Model_.reset();
 }
@@ -177,4 +182,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     FormPaint();
   }
+}
+
+// Inspection beside the model: the status bar and tool tips name what is under the pointer, a
+// click on a wire traces it, View > Legend shows the cables. Only with a model to inspect.
+void TfrmMain::AttachExplorer() {
+  if (!Model_) return;
+  explorer_ = std::make_unique<TExplorer>(*this, *view_, *View1_,
+                                          [this]() -> const TACUmodell* { return Model_.get(); });
 }

@@ -1,0 +1,165 @@
+#include "explore/Explorer.h"
+
+#include <QDockWidget>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolTip>
+
+#include "app/ModelView.h"
+#include "explore/Describe.h"
+#include "explore/Legend.h"
+#include "model/ACUmodellmodul.h"
+
+namespace {
+constexpr const char* LegendVisibleKey = "view/legendVisible";
+}
+
+TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model)
+    : QObject(nullptr),
+      window_(window),
+      view_(view),
+      model_(std::move(model)),
+      diagram_(DiagramOf(*model_())),
+      connections_(BuildConnections(diagram_)),
+      hitMap_(diagram_),
+      trace_(diagram_) {
+  status_ = new QLabel(QString::fromUtf8(PaperHint));
+  status_->setObjectName("hoverStatus");
+  window.statusBar()->addWidget(status_, 1);
+  window.statusBar()->setSizeGripEnabled(false);
+
+  explanation_ = new QLabel;
+  explanation_->setObjectName("traceExplanation");
+  explanation_->setWordWrap(true);
+  explanation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  explanation_->setMargin(6);
+  traceDock_ = new QDockWidget("Trace", &window);
+  traceDock_->setObjectName("traceDock");
+  traceDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  traceDock_->setWidget(explanation_);
+  window.addDockWidget(Qt::BottomDockWidgetArea, traceDock_);
+  traceDock_->hide();
+
+  legendDock_ = new QDockWidget("Legend", &window);
+  legendDock_->setObjectName("legendDock");
+  legendDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetFloatable);
+  legendDock_->setWidget(NewLegend(diagram_).release());
+  window.addDockWidget(Qt::RightDockWidgetArea, legendDock_);
+  const bool legendVisible = QSettings().value(LegendVisibleKey, false).toBool();
+  legendDock_->setVisible(legendVisible);
+  QAction* legendAction = legendDock_->toggleViewAction();
+  legendAction->setText("Legend");
+  legendAction->setChecked(legendVisible);  // the dock was never shown: tell its action
+  viewMenu.addAction(legendAction);
+  // Follows the user's showing and hiding (menu or the dock's close button), not the window's.
+  connect(legendAction, &QAction::toggled, this,
+          [](bool shown) { QSettings().setValue(LegendVisibleKey, shown); });
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  connect(escape, &QShortcut::activated, this, [this] { Unpin(); });
+
+  view_.installEventFilter(this);
+  view_.SetFrameFilter([this](TBitmap& frame) -> TBitmap* {
+    const TACUmodell* model = model_();
+    if (model == nullptr || trace_.Pinned() == 0) return nullptr;
+    if (trace_.Update(model->FlowInputs())) {
+      QMetaObject::invokeMethod(
+          this, [this] { RefreshExplanation(); }, Qt::QueuedConnection);
+    }
+    return trace_.Highlight(frame);
+  });
+}
+
+TExplorer::~TExplorer() {
+  view_.SetFrameFilter(nullptr);
+  view_.removeEventFilter(this);
+}
+
+QString TExplorer::DescribeAt(int x, int y) const {
+  const TACUmodell* model = model_();
+  if (model == nullptr) return {};
+  return QString::fromStdString(
+      DescribeHit(diagram_, connections_, StateOf(*model), HitAt(diagram_, hitMap_, x, y)));
+}
+
+void TExplorer::PointerAt(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  const QString text = DescribeAt(x, y);
+  if (status_->text() != text) status_->setText(text);
+}
+
+void TExplorer::ClickAt(int x, int y) {
+  if (KnobClickArea.Contains(x, y)) return;
+  const THit hit = HitAt(diagram_, hitMap_, x, y);
+  if (hit.kind == THit::TKind::Wire) {
+    trace_.Pin(hit.wire);
+  } else if (hit.kind == THit::TKind::Paper) {
+    if (trace_.Pinned() == 0) return;
+    trace_.Unpin();
+  } else {
+    return;
+  }
+  RefreshExplanation();
+  view_.update();
+}
+
+void TExplorer::Unpin() {
+  if (trace_.Pinned() == 0) return;
+  trace_.Unpin();
+  RefreshExplanation();
+  view_.update();
+}
+
+QString TExplorer::StatusText() const { return status_->text(); }
+QString TExplorer::Explanation() const { return explanation_->text(); }
+
+void TExplorer::RefreshExplanation() {
+  const TACUmodell* model = model_();
+  if (trace_.Pinned() == 0 || model == nullptr) {
+    explanation_->clear();
+    traceDock_->hide();
+    return;
+  }
+  explanation_->setText(QString::fromStdString(
+      ExplainWire(diagram_, connections_, model->FlowInputs(), trace_.Pinned())));
+  traceDock_->setWindowTitle(
+      QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
+  traceDock_->show();
+  if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
+}
+
+bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &view_) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const QPoint at = view_.ToModel(static_cast<QMouseEvent*>(event)->position());
+      PointerAt(at.x(), at.y());
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && view_.rect().contains(mouse->position().toPoint())) {
+        const QPoint at = view_.ToModel(mouse->position());
+        ClickAt(at.x(), at.y());
+      }
+      break;
+    }
+    case QEvent::ToolTip: {
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QPoint at = view_.ToModel(help->pos());
+      QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);
+      return true;
+    }
+    default: break;
+  }
+  return false;
+}
