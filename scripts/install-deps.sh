@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev libxfixes-dev
   pulseaudio pulseaudio-utils sox
   dpkg-dev file desktop-file-utils
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()
