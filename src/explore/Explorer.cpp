@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -40,6 +41,8 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   explanation_->setWordWrap(true);
   explanation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   explanation_->setMargin(6);
+  explanation_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  explanation_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
   traceDock_ = new QDockWidget("Trace", &window);
   traceDock_->setObjectName("traceDock");
   traceDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -51,7 +54,12 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   legendDock_->setObjectName("legendDock");
   legendDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
-  legendDock_->setWidget(NewLegend(diagram_).release());
+  // Scrolled, so that the legend never makes the window taller than the diagram needs.
+  auto* legendScroll = new QScrollArea;
+  legendScroll->setWidgetResizable(true);
+  legendScroll->setWidget(NewLegend(diagram_).release());
+  legendScroll->setMinimumWidth(legendScroll->widget()->minimumWidth() + 24);
+  legendDock_->setWidget(legendScroll);
   window.addDockWidget(Qt::RightDockWidgetArea, legendDock_);
   const bool legendVisible = QSettings().value(LegendVisibleKey, false).toBool();
   legendDock_->setVisible(legendVisible);
@@ -154,9 +162,14 @@ bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::ToolTip: {
+      // Over bare paper the status bar's hint is enough.
       const auto* help = static_cast<QHelpEvent*>(event);
       const QPoint at = view_.ToModel(help->pos());
-      QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);
+      if (HitAt(diagram_, hitMap_, at.x(), at.y()).kind == THit::TKind::Paper) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);
+      }
       return true;
     }
     default: break;
