@@ -42,4 +42,23 @@ void BM_Frame_Pinned(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_Pinned);
 
+// The worst case: the controls change before every frame, so the whole rest is faded anew.
+void BM_Frame_PinnedWhileTheStateChanges(benchmark::State& state) {
+  TScopedWorkingDirectory directory(RunDir());
+  TFakeHost host;
+  TACUmodell model(host);
+  const TDiagram diagram = DiagramOf(model);
+  TTrace trace(diagram);
+  trace.Pin(24);
+  model.Paint();
+  for (auto _ : state) {
+    host.lowerAir = static_cast<std::uint8_t>((host.lowerAir + 1) % 4);
+    model.Paint();
+    trace.Update(model.FlowInputs());
+    TBitmap* shown = trace.Highlight(model.Picture());
+    benchmark::DoNotOptimize(shown->ScanLine(321));
+  }
+}
+BENCHMARK(BM_Frame_PinnedWhileTheStateChanges);
+
 }  // namespace

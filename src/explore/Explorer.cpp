@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include "app/ModelView.h"
@@ -20,7 +21,8 @@
 
 namespace {
 constexpr const char* LegendVisibleKey = "view/legendVisible";
-}
+constexpr int RefreshInterval = 250;  // milliseconds
+}  // namespace
 
 TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model)
     : QObject(nullptr),
@@ -73,6 +75,14 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
   connect(escape, &QShortcut::activated, this, [this] { Unpin(); });
+
+  // What the pointer rests on can change under it (a lever moved by keyboard, an actuator
+  // stepping): name it afresh now and then while the pointer is over the diagram.
+  auto* refresh = new QTimer(this);
+  connect(refresh, &QTimer::timeout, this, [this] {
+    if (pointerX_ >= 0 && view_.underMouse()) PointerAt(pointerX_, pointerY_);
+  });
+  refresh->start(RefreshInterval);
 
   view_.installEventFilter(this);
   view_.SetFrameFilter([this](TBitmap& frame) -> TBitmap* {
