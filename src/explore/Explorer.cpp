@@ -44,7 +44,10 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   explanation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   explanation_->setMargin(6);
   explanation_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  explanation_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+  explanation_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // Room for the longest explanation (the cooling circuit's path) across the diagram's width.
+  explanation_->setFixedHeight(explanation_->fontMetrics().lineSpacing() * 5 +
+                               2 * explanation_->margin());
   traceDock_ = new QDockWidget("Trace", &window);
   traceDock_->setObjectName("traceDock");
   traceDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
