@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick libx11-dev libxfixes-dev
   pulseaudio pulseaudio-utils sox
   dpkg-dev file desktop-file-utils lintian appstream
-  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  dbus dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

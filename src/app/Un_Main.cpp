@@ -10,6 +10,7 @@
 #include "app/AboutUnit.h"
 #include "app/ModelView.h"
 #include "app/TrackBar.h"
+#include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/Colour.h"
 #include "platform/DefaultFont.h"
@@ -53,6 +54,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
 
   Fil1_ = menuBar()->addMenu("File");
   Close1_ = Fil1_->addAction("Close");
+  View1_ = menuBar()->addMenu("View");
   PushPullUpperAir_ = new TTrackBar(client);
   PushPullUpperAir_->setGeometry(240, 496, 45, 126);
   PushPullUpperAir_->SetLineSize(5);
@@ -80,10 +82,12 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
 
   FormCreate();
   SetUpAccess();
+  AttachExplorer();
   Timer2_->SetEnabled(true);
 }
 
 TfrmMain::~TfrmMain() {
+  explorer_.reset();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);
   view_->SetModel(nullptr);
@@ -148,6 +152,7 @@ void TfrmMain::SetUpAccess() {
 
 void TfrmMain::FormClose() {
   if (!Model_) return;
+  explorer_.reset();
   view_->SetModel(nullptr);
   Model_.reset();
 }
@@ -221,4 +226,12 @@ void TfrmMain::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     FormPaint();
   }
+}
+
+// Inspection beside the model: the status bar and tool tips name what is under the pointer, a
+// click on a wire traces it, View > Legend shows the cables. Only with a model to inspect.
+void TfrmMain::AttachExplorer() {
+  if (!Model_) return;
+  explorer_ = std::make_unique<TExplorer>(*this, *view_, *View1_,
+                                          [this]() -> const TACUmodell* { return Model_.get(); });
 }

@@ -15,6 +15,7 @@ class TACUmodell;
 class TModelView;
 class TTrackBar;
 class TdlgAbout;
+class TExplorer;
 
 // The main window: the diagram, the two air levers, the three sound players, the step and
 // frame timers, and the menu.
@@ -58,6 +59,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TTrackBar& PushPullLowerAir() { return *PushPullLowerAir_; }
   TMediaPlayer& Player(TSound sound);
   TModelView& View() { return *view_; }
+  // Null when there is no model.
+  TExplorer* Explorer() const { return explorer_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +78,7 @@ class TfrmMain : public QMainWindow, public TModelHost {
   QAction* Close1_ = nullptr;
   TTrackBar* PushPullUpperAir_ = nullptr;
   TTrackBar* PushPullLowerAir_ = nullptr;
+  QMenu* View1_ = nullptr;
   QMenu* Help1_ = nullptr;
   QAction* Aboutthemodel1_ = nullptr;
   std::unique_ptr<TMediaPlayer> SoundMotor_;
@@ -86,4 +90,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TModelView* view_ = nullptr;
   TdlgAbout* dlgAbout_ = nullptr;
   bool shownOnce_ = false;
+
+  // Inspection: hover names, traces, legend.
+  void AttachExplorer();
+  std::unique_ptr<TExplorer> explorer_;
 };

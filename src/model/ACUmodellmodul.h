@@ -46,6 +46,8 @@ class TWire {
   std::uint8_t Style;
 };
 
+struct TFlowInputs;
+
 // Wire colour codes and the colours they paint.
 enum TWireColour : std::uint8_t {
   WireBlack = 0,
@@ -120,6 +122,9 @@ class TACUmodell : public TImage {
   // Painting one wire's body and one wire's dashes into the wire's bitmap.
   void DrawWire(const TWire& wire);
   void DrawFlow(const TWire& wire, TColor flowColour, std::uint8_t direction);
+
+  // What the current-flow rules read now: the selectors' notches, relay 2 and the levers.
+  TFlowInputs FlowInputs() const;
 
   // Wire n = 1..100.
   TWire& Wire(int n) { return *W[n - 1]; }

@@ -116,38 +116,60 @@ constexpr TFlowEntry Rule20_3[] = {  // 20: Q = 3
     {98, Y, 1}, {94, Y, 2},
 };
 
+constexpr TFlowInput U = TFlowInput::UpperSelector;
+constexpr TFlowInput L = TFlowInput::LowerSelector;
+constexpr TFlowInput R = TFlowInput::Relay2;
+constexpr TFlowInput A = TFlowInput::UpperLever;
+constexpr TFlowInput Q = TFlowInput::LowerLever;
+constexpr TComparison Below = TComparison::Below;
+constexpr TComparison Is = TComparison::Equal;
+constexpr TComparison Above = TComparison::Above;
+constexpr TComparison AtLeast = TComparison::AtLeast;
+
+constexpr TFlowRule Rule(std::uint8_t number, std::span<const TFlowEntry> entries) {
+  return {number, {}, 0, entries};
+}
+constexpr TFlowRule Rule(std::uint8_t number, TFlowCondition first,
+                         std::span<const TFlowEntry> entries) {
+  return {number, {first, first}, 1, entries};
+}
+constexpr TFlowRule Rule(std::uint8_t number, TFlowCondition first, TFlowCondition second,
+                         std::span<const TFlowEntry> entries) {
+  return {number, {first, second}, 2, entries};
+}
+
 constexpr std::array<TFlowRule, 31> Rules{{
-  {"1: always", [](const TFlowInputs&) { return true; }, Rule1},
-  {"2: U < 0", [](const TFlowInputs& s) { return s.U < 0; }, Rule2},
-  {"3: U > 0 and L = 0", [](const TFlowInputs& s) { return s.U > 0 && s.L == 0; }, Rule3},
-  {"4: U > 0 and L > 0", [](const TFlowInputs& s) { return s.U > 0 && s.L > 0; }, Rule4},
-  {"5: U = 0 and L > 0", [](const TFlowInputs& s) { return s.U == 0 && s.L > 0; }, Rule5},
-  {"6: U < 0 and L > 0", [](const TFlowInputs& s) { return s.U < 0 && s.L > 0; }, Rule6},
-  {"7: U >= 0", [](const TFlowInputs& s) { return s.U >= 0; }, Rule7},
-  {"8: U = -1", [](const TFlowInputs& s) { return s.U == -1; }, Rule8_m1},
-  {"8: U = -2", [](const TFlowInputs& s) { return s.U == -2; }, Rule8_m2},
-  {"8: U = -3", [](const TFlowInputs& s) { return s.U == -3; }, Rule8_m3},
-  {"8: U = -4", [](const TFlowInputs& s) { return s.U == -4; }, Rule8_m4},
-  {"9: U = 0", [](const TFlowInputs& s) { return s.U == 0; }, Rule9},
-  {"10: U = 1", [](const TFlowInputs& s) { return s.U == 1; }, Rule10},
-  {"11: U = 2", [](const TFlowInputs& s) { return s.U == 2; }, Rule11},
-  {"12: U = 3", [](const TFlowInputs& s) { return s.U == 3; }, Rule12},
-  {"13: U = 4", [](const TFlowInputs& s) { return s.U == 4; }, Rule13},
-  {"14: U >= 0 and A = 0", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 0; }, Rule14},
-  {"15: U >= 0 and A = 1", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 1; }, Rule15},
-  {"16: U >= 0 and A = 2", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 2; }, Rule16},
-  {"17: U >= 0 and A = 3", [](const TFlowInputs& s) { return s.U >= 0 && s.A == 3; }, Rule17},
-  {"18: L = 0", [](const TFlowInputs& s) { return s.L == 0; }, Rule18_0},
-  {"18: L = 1", [](const TFlowInputs& s) { return s.L == 1; }, Rule18_1},
-  {"18: L = 2", [](const TFlowInputs& s) { return s.L == 2; }, Rule18_2},
-  {"18: L = 3", [](const TFlowInputs& s) { return s.L == 3; }, Rule18_3},
-  {"18: L = 4", [](const TFlowInputs& s) { return s.L == 4; }, Rule18_4},
-  {"19: R = 0", [](const TFlowInputs& s) { return s.R == 0; }, Rule19_0},
-  {"19: R = 1", [](const TFlowInputs& s) { return s.R == 1; }, Rule19_1},
-  {"20: Q = 0", [](const TFlowInputs& s) { return s.Q == 0; }, Rule20_0},
-  {"20: Q = 1", [](const TFlowInputs& s) { return s.Q == 1; }, Rule20_1},
-  {"20: Q = 2", [](const TFlowInputs& s) { return s.Q == 2; }, Rule20_2},
-  {"20: Q = 3", [](const TFlowInputs& s) { return s.Q == 3; }, Rule20_3},
+  Rule( 1,                                       Rule1),
+  Rule( 2, {U, Below, 0},                        Rule2),
+  Rule( 3, {U, Above, 0},   {L, Is, 0},          Rule3),
+  Rule( 4, {U, Above, 0},   {L, Above, 0},       Rule4),
+  Rule( 5, {U, Is, 0},      {L, Above, 0},       Rule5),
+  Rule( 6, {U, Below, 0},   {L, Above, 0},       Rule6),
+  Rule( 7, {U, AtLeast, 0},                      Rule7),
+  Rule( 8, {U, Is, -1},                          Rule8_m1),
+  Rule( 8, {U, Is, -2},                          Rule8_m2),
+  Rule( 8, {U, Is, -3},                          Rule8_m3),
+  Rule( 8, {U, Is, -4},                          Rule8_m4),
+  Rule( 9, {U, Is, 0},                           Rule9),
+  Rule(10, {U, Is, 1},                           Rule10),
+  Rule(11, {U, Is, 2},                           Rule11),
+  Rule(12, {U, Is, 3},                           Rule12),
+  Rule(13, {U, Is, 4},                           Rule13),
+  Rule(14, {U, AtLeast, 0}, {A, Is, 0},          Rule14),
+  Rule(15, {U, AtLeast, 0}, {A, Is, 1},          Rule15),
+  Rule(16, {U, AtLeast, 0}, {A, Is, 2},          Rule16),
+  Rule(17, {U, AtLeast, 0}, {A, Is, 3},          Rule17),
+  Rule(18, {L, Is, 0},                           Rule18_0),
+  Rule(18, {L, Is, 1},                           Rule18_1),
+  Rule(18, {L, Is, 2},                           Rule18_2),
+  Rule(18, {L, Is, 3},                           Rule18_3),
+  Rule(18, {L, Is, 4},                           Rule18_4),
+  Rule(19, {R, Is, 0},                           Rule19_0),
+  Rule(19, {R, Is, 1},                           Rule19_1),
+  Rule(20, {Q, Is, 0},                           Rule20_0),
+  Rule(20, {Q, Is, 1},                           Rule20_1),
+  Rule(20, {Q, Is, 2},                           Rule20_2),
+  Rule(20, {Q, Is, 3},                           Rule20_3),
 }};
 // clang-format on
 
@@ -155,11 +177,43 @@ constexpr std::array<TFlowRule, 31> Rules{{
 
 std::span<const TFlowRule> FlowRules() { return Rules; }
 
+std::int16_t InputValue(const TFlowInputs& inputs, TFlowInput input) {
+  switch (input) {
+    case TFlowInput::UpperSelector: return inputs.U;
+    case TFlowInput::LowerSelector: return inputs.L;
+    case TFlowInput::Relay2: return inputs.R;
+    case TFlowInput::UpperLever: return inputs.A;
+    case TFlowInput::LowerLever: return inputs.Q;
+  }
+  return 0;
+}
+
+bool Holds(const TFlowCondition& condition, const TFlowInputs& inputs) {
+  const std::int16_t value = InputValue(inputs, condition.input);
+  switch (condition.comparison) {
+    case TComparison::Below: return value < condition.value;
+    case TComparison::Equal: return value == condition.value;
+    case TComparison::Above: return value > condition.value;
+    case TComparison::AtLeast: return value >= condition.value;
+  }
+  return false;
+}
+
+bool Applies(const TFlowRule& rule, const TFlowInputs& inputs) {
+  for (const TFlowCondition& condition : rule.Conditions()) {
+    if (!Holds(condition, inputs)) return false;
+  }
+  return true;
+}
+
+TFlowInputs TACUmodell::FlowInputs() const {
+  return {UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
+          host_.UpperAirPosition(), host_.LowerAirPosition()};
+}
+
 void TACUmodell::PaintWiresAndFlows() {
   for (std::uint8_t number : WireDrawOrder) DrawWire(Wire(number));
-  const TFlowInputs inputs{UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
-                           host_.UpperAirPosition(), host_.LowerAirPosition()};
-  ForEachFlow(inputs, [this](const TFlowEntry& entry) {
+  ForEachFlow(FlowInputs(), [this](const TFlowEntry& entry) {
     DrawFlow(Wire(entry.wire), entry.colour, entry.direction);
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -22,22 +23,49 @@ struct TFlowEntry {
   std::uint8_t direction;
 };
 
-// Calls `visit` for each dash run of the state, in drawing order.
-template <typename Visit>
-void ForEachFlow(const TFlowInputs& inputs, Visit&& visit);
-
-// The rules as data (used by ForEachFlow and by tests).
-struct TFlowRule {
-  const char* label;
-  bool (*applies)(const TFlowInputs&);
-  std::span<const TFlowEntry> entries;
+// The inputs a rule's condition can read.
+enum class TFlowInput : std::uint8_t {
+  UpperSelector,
+  LowerSelector,
+  Relay2,
+  UpperLever,
+  LowerLever
 };
+
+enum class TComparison : std::uint8_t { Below, Equal, Above, AtLeast };
+
+// One row of a condition: input, comparison, value ("upper selector at 0 or above").
+struct TFlowCondition {
+  TFlowInput input;
+  TComparison comparison;
+  std::int16_t value;
+};
+
+// A rule (or one alternative of a rule, sharing its number): the conditions that must all hold
+// (none: always) and the dash runs it draws.
+struct TFlowRule {
+  std::uint8_t number;
+  std::array<TFlowCondition, 2> conditions;
+  std::uint8_t conditionCount;
+  std::span<const TFlowEntry> entries;
+
+  std::span<const TFlowCondition> Conditions() const {
+    return std::span<const TFlowCondition>(conditions.data(), conditionCount);
+  }
+};
+
+// The rules in the order they are tested.
 std::span<const TFlowRule> FlowRules();
 
+std::int16_t InputValue(const TFlowInputs& inputs, TFlowInput input);
+bool Holds(const TFlowCondition& condition, const TFlowInputs& inputs);
+bool Applies(const TFlowRule& rule, const TFlowInputs& inputs);
+
+// Calls `visit` for each dash run of the state, in drawing order.
 template <typename Visit>
 void ForEachFlow(const TFlowInputs& inputs, Visit&& visit) {
   for (const TFlowRule& rule : FlowRules()) {
-    if (!rule.applies(inputs)) continue;
+    if (!Applies(rule, inputs)) continue;
     for (const TFlowEntry& entry : rule.entries) visit(entry);
   }
 }

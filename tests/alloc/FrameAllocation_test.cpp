@@ -8,6 +8,8 @@
 #include <new>
 
 #include "ModelFixture.h"
+#include "explore/Circuit.h"
+#include "explore/Trace.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -37,6 +39,31 @@ TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
     fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
     const long before = allocations.load();
     for (int frame = 0; frame < 8; ++frame) model.Paint();
+    EXPECT_EQ(allocations.load() - before, 0) << notch[0] << "/" << notch[1];
+  }
+}
+
+// With a wire pinned, composing a frame and its highlighted copy allocates nothing after the
+// first, also when the controls change between frames.
+TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
+  TModelFixture fixture;
+  TACUmodell& model = *fixture.model;
+  const TDiagram diagram = DiagramOf(model);
+  TTrace trace(diagram);
+  trace.Pin(77);
+  model.Paint();
+  trace.Update(model.FlowInputs());
+  ASSERT_NE(trace.Highlight(model.Picture()), nullptr);
+  const std::int16_t notches[][2] = {{0, 0}, {1, 2}, {-1, 3}, {4, 0}};
+  for (const auto& notch : notches) {
+    const long before = allocations.load();
+    model.UpperSwitch->SetPosition(notch[0]);
+    model.LowerSwitch->SetPosition(notch[1]);
+    for (int frame = 0; frame < 8; ++frame) {
+      model.Paint();
+      trace.Update(model.FlowInputs());
+      trace.Highlight(model.Picture());
+    }
     EXPECT_EQ(allocations.load() - before, 0) << notch[0] << "/" << notch[1];
   }
 }

@@ -122,6 +122,8 @@ e2e_setup() {
 
   export XDG_RUNTIME_DIR="$WORK_DIR/runtime"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
+  # The program's remembered settings (the legend's visibility) start afresh in every test.
+  export XDG_CONFIG_HOME="$WORK_DIR/config"
   # No sound server here; never let the program's sound library start one of its own.
   printf 'autospawn = no\n' >"$WORK_DIR/pulse-client.conf"
   export PULSE_CLIENTCONFIG="$WORK_DIR/pulse-client.conf"
@@ -182,14 +184,18 @@ windows_titled() {
 titled_windows() { windows_titled "$ACU_TITLE"; }
 
 # True when the main window (the one as wide as the diagram) is shown; sets MAIN_WID, its
-# position and the menu bar's height.
+# position and the menu bar's height: the diagram's paper starts right below the menu bar
+# (a status bar below the diagram makes the window taller than menu and diagram).
 find_main_window() {
-  local line
+  local line column top
   line="$(titled_windows | awk -v w="$MODEL_WIDTH" -v h="$MODEL_HEIGHT" '$4 == w && $5 > h' |
     awk 'NR == 1')"
   [ -n "$line" ] || return 1
   read -r MAIN_WID WINDOW_X WINDOW_Y _ height <<<"$line"
-  MENU_HEIGHT=$((height - MODEL_HEIGHT))
+  column="$("$E2E_HELPER_DIR/pixels" "$((WINDOW_X + 2))" "$WINDOW_Y" 1 $((height - MODEL_HEIGHT + 1)))"
+  top="$(tr ' ' '\n' <<<"$column" | grep -n -x -m1 "$PAPER" | cut -d: -f1)"
+  [ -n "$top" ] || return 1
+  MENU_HEIGHT=$((top - 1))
 }
 
 # True when an error box (a titled window smaller than the main window) is shown; prints it.
@@ -641,12 +647,13 @@ popup_menu() {
 
 # Opens a menu of the menu bar with a click on its title, then clicks its one item.
 # The titles sit at the left of the menu bar: "File", then "Help".
-# Usage: choose_menu_item File|Help
+# Usage: choose_menu_item File|View|Help
 choose_menu_item() {
   local title_x
   case "$1" in
     File) title_x=18 ;;
-    Help) title_x=53 ;;
+    View) title_x=52 ;;
+    Help) title_x=90 ;;
   esac
   click_window "$title_x" $((MENU_HEIGHT / 2))
   wait_until 5 "the $1 menu to open" popup_menu

@@ -1,0 +1,149 @@
+#include "explore/Describe.h"
+
+#include "model/ACUmodellmodul.h"
+
+namespace {
+
+std::string Notch(int notch, int of) {
+  return "notch " + std::to_string(notch) + " of " + std::to_string(of);
+}
+
+}  // namespace
+
+std::string ColourName(std::uint8_t code) {
+  switch (code) {
+    case WireBlack: return "black";
+    case WireWhite: return "white";
+    case WirePurple: return "purple";
+    case WireBlue: return "blue";
+    case WireBrown: return "brown";
+    case WireRed: return "red";
+    case WireGreen: return "green";
+    case WireYellow: return "yellow";
+    default: return "colour " + std::to_string(code);
+  }
+}
+
+std::string CableName(std::uint8_t colour, std::uint8_t tracer) {
+  if (colour == tracer) return "plain " + ColourName(colour);
+  return ColourName(colour) + " with " + ColourName(tracer) + " tracer";
+}
+
+const char* DirectionName(std::uint8_t direction) {
+  switch (direction) {
+    case FlowLeftward: return "leftward";
+    case FlowRightward: return "rightward";
+    case FlowUpward: return "upward";
+    case FlowDownward: return "downward";
+    default: return "nowhere";
+  }
+}
+
+TWireFlow FlowOf(const TFlowInputs& inputs, int wire) {
+  TWireFlow flow;
+  ForEachFlow(inputs, [&](const TFlowEntry& entry) {
+    if (entry.wire == wire) flow = {true, entry.colour, entry.direction};
+  });
+  return flow;
+}
+
+std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
+                         const TFlowInputs& inputs, int wire) {
+  const TWireShape& shape = diagram.Wire(wire);
+  const TWireFlow flow = FlowOf(inputs, wire);
+  std::string text = "W" + std::to_string(wire) + ": " + CableName(shape.colour, shape.tracer);
+  const auto& ends = connections.ends[wire];
+  if (flow.live) {
+    text += std::string("; live, ") + (flow.colour == clBlack ? "black" : "yellow") +
+            " dashes running " + DirectionName(flow.direction);
+    // The current enters at the end it runs away from.
+    const bool fromStart = flow.direction == FlowRightward || flow.direction == FlowDownward;
+    text += "; from " + DescribeEnd(diagram, ends[fromStart ? 0 : 1]) + " to " +
+            DescribeEnd(diagram, ends[fromStart ? 1 : 0]);
+  } else {
+    text += "; dead; between " + DescribeEnd(diagram, ends[0]) + " and " +
+            DescribeEnd(diagram, ends[1]);
+  }
+  return text;
+}
+
+std::string DescribeSelector(int selector, std::int16_t notch) {
+  const std::string how = "; point just beside the notch, towards the next one, and click";
+  if (selector == 0) {
+    std::string words = "Upper selector: ";
+    if (notch < 0)
+      words += "cooling, " + Notch(-notch, 4);
+    else if (notch > 0)
+      words += "heating, " + Notch(notch, 4);
+    else
+      words += "neutral, notch 0";
+    return words + how;
+  }
+  return "Lower selector: " + Notch(notch, 4) + how;
+}
+
+std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target) {
+  std::string words =
+      std::string(ActuatorName(actuator)) + ": position " + std::to_string(position);
+  if (position == target) return words + ", at rest";
+  return words + ", moving to " + std::to_string(target);
+}
+
+std::string DescribeRelay(int relay, std::uint8_t state) {
+  const std::string name = "Relay " + std::to_string(relay + 1) + ": ";
+  if (state == 1) return name + "released, the moving contact on the right-hand contact";
+  return name + "energised, the moving contact over on the left-hand contact";
+}
+
+std::string DescribeLever(int lever, std::uint8_t position) {
+  std::string words = lever == 0 ? "Upper air lever: " : "Lower air lever: ";
+  if (position == 0)
+    words += "pushed in";
+  else if (position == 3)
+    words += "pulled out";
+  else
+    words += "part way";
+  return words + " (position " + std::to_string(position) +
+         " of 3); drag it, click its track or use the arrow keys";
+}
+
+std::string DescribePart(const TDiagram& diagram, const TCircuitState& state, int part) {
+  const TPart& p = diagram.parts[part];
+  switch (p.kind) {
+    case TPartKind::Actuator:
+      return DescribeActuator(p.index, state.positions[p.index], state.targets[p.index]) +
+             "; a servo actuator with five terminals";
+    case TPartKind::Relay: return DescribeRelay(p.index, state.relays[p.index]);
+    case TPartKind::Selector:
+      return DescribeSelector(p.index, p.index == 0 ? state.inputs.U : state.inputs.L);
+    case TPartKind::Lever:
+      return DescribeLever(p.index, p.index == 0 ? state.inputs.A : state.inputs.Q);
+    case TPartKind::CamWheel: {
+      const bool upper = p.index < 4;
+      return p.name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
+             " selector, now at notch " + std::to_string(upper ? state.inputs.U : state.inputs.L) +
+             "; its contacts switch the wires that meet it";
+    }
+    case TPartKind::Diode:
+      return p.name +
+             ": lets current pass one way only, from the triangle (anode) to the bar "
+             "(cathode)";
+    case TPartKind::Battery: return "Battery: 12 volts, feeds every live wire through Fuse 11";
+    case TPartKind::Fuse: return "Fuse 11: protects the unit's feed from the battery";
+    case TPartKind::FuseBox: return "Fuse box: the unit is fed through its fuse 11";
+    case TPartKind::Compressor:
+      return std::string("Compressor: ") +
+             (FlowOf(state.inputs, 100).live ? "running, fed through W100" : "stopped");
+  }
+  return p.name;
+}
+
+std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
+                        const TCircuitState& state, const THit& hit) {
+  switch (hit.kind) {
+    case THit::TKind::Wire: return DescribeWire(diagram, connections, state.inputs, hit.wire);
+    case THit::TKind::Part: return DescribePart(diagram, state, hit.part);
+    case THit::TKind::Paper: break;
+  }
+  return PaperHint;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "explore/Circuit.h"
+#include "explore/Connections.h"
+#include "explore/HitTest.h"
+#include "model/FlowRules.h"
+
+// Words for what the diagram shows, from the model's state alone (no widgets): for the status
+// bar, tool tips, the trace panel and assistive technology.
+
+// "red", "yellow", ...; "colour N" for a code no wire uses.
+std::string ColourName(std::uint8_t code);
+// "red with yellow tracer"; a cable whose tracer matches its insulation is "plain green".
+std::string CableName(std::uint8_t colour, std::uint8_t tracer);
+// "leftward", "rightward", "upward", "downward".
+const char* DirectionName(std::uint8_t direction);
+
+// The dash run a wire carries in a state, if any.
+struct TWireFlow {
+  bool live = false;
+  TColor colour = clYellow;
+  std::uint8_t direction = 0;
+};
+TWireFlow FlowOf(const TFlowInputs& inputs, int wire);
+
+// "W30: red with green tracer; live, yellow dashes running rightward; from W29 and W32 to
+// Right recirculation flap, terminal 1".
+std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
+                         const TFlowInputs& inputs, int wire);
+
+// "Upper selector: heating, notch 1 of 4"; "Lower selector: notch 2 of 4".
+std::string DescribeSelector(int selector, std::int16_t notch);
+// "Water tap: position 3, moving to 5" or "Water tap: position 3, at rest".
+std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target);
+// "Relay 2: energised, the moving contact over on the left-hand contact".
+std::string DescribeRelay(int relay, std::uint8_t state);
+// "Upper air lever: pushed in (position 0 of 3)".
+std::string DescribeLever(int lever, std::uint8_t position);
+
+// Any part of the diagram in its present state, with a hint how to work it where it has one.
+std::string DescribePart(const TDiagram& diagram, const TCircuitState& state, int part);
+
+// What the pointer is over; over bare paper a short hint.
+std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
+                        const TCircuitState& state, const THit& hit);
+
+inline constexpr const char* PaperHint =
+    "Point at a wire or a part to name it; click a wire to trace why it is live.";

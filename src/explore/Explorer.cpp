@@ -1,0 +1,191 @@
+#include "explore/Explorer.h"
+
+#include <QDockWidget>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolTip>
+
+#include "app/ModelView.h"
+#include "explore/Describe.h"
+#include "explore/Legend.h"
+#include "model/ACUmodellmodul.h"
+
+namespace {
+constexpr const char* LegendVisibleKey = "view/legendVisible";
+constexpr int RefreshInterval = 250;  // milliseconds
+}  // namespace
+
+TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model)
+    : QObject(nullptr),
+      window_(window),
+      view_(view),
+      model_(std::move(model)),
+      diagram_(DiagramOf(*model_())),
+      connections_(BuildConnections(diagram_)),
+      hitMap_(diagram_),
+      trace_(diagram_) {
+  status_ = new QLabel(QString::fromUtf8(PaperHint));
+  status_->setObjectName("hoverStatus");
+  window.statusBar()->addWidget(status_, 1);
+  window.statusBar()->setSizeGripEnabled(false);
+
+  explanation_ = new QLabel;
+  explanation_->setObjectName("traceExplanation");
+  explanation_->setWordWrap(true);
+  explanation_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  explanation_->setMargin(6);
+  explanation_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  explanation_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // Room for the longest explanation (the cooling circuit's path) across the diagram's width.
+  explanation_->setFixedHeight(explanation_->fontMetrics().lineSpacing() * 5 +
+                               2 * explanation_->margin());
+  traceDock_ = new QDockWidget("Trace", &window);
+  traceDock_->setObjectName("traceDock");
+  traceDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  traceDock_->setWidget(explanation_);
+  window.addDockWidget(Qt::BottomDockWidgetArea, traceDock_);
+  traceDock_->hide();
+
+  legendDock_ = new QDockWidget("Legend", &window);
+  legendDock_->setObjectName("legendDock");
+  legendDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetFloatable);
+  // Scrolled, so that the legend never makes the window taller than the diagram needs.
+  auto* legendScroll = new QScrollArea;
+  legendScroll->setWidgetResizable(true);
+  legendScroll->setWidget(NewLegend(diagram_).release());
+  legendScroll->setMinimumWidth(legendScroll->widget()->minimumWidth() + 24);
+  legendDock_->setWidget(legendScroll);
+  window.addDockWidget(Qt::RightDockWidgetArea, legendDock_);
+  const bool legendVisible = QSettings().value(LegendVisibleKey, false).toBool();
+  legendDock_->setVisible(legendVisible);
+  QAction* legendAction = legendDock_->toggleViewAction();
+  legendAction->setText("Legend");
+  legendAction->setChecked(legendVisible);  // the dock was never shown: tell its action
+  viewMenu.addAction(legendAction);
+  // Follows the user's showing and hiding (menu or the dock's close button), not the window's.
+  connect(legendAction, &QAction::toggled, this,
+          [](bool shown) { QSettings().setValue(LegendVisibleKey, shown); });
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  connect(escape, &QShortcut::activated, this, [this] { Unpin(); });
+
+  // What the pointer rests on can change under it (a lever moved by keyboard, an actuator
+  // stepping): name it afresh now and then while the pointer is over the diagram.
+  auto* refresh = new QTimer(this);
+  connect(refresh, &QTimer::timeout, this, [this] {
+    if (pointerX_ >= 0 && view_.underMouse()) PointerAt(pointerX_, pointerY_);
+  });
+  refresh->start(RefreshInterval);
+
+  view_.installEventFilter(this);
+  view_.SetFrameFilter([this](TBitmap& frame) -> TBitmap* {
+    const TACUmodell* model = model_();
+    if (model == nullptr || trace_.Pinned() == 0) return nullptr;
+    if (trace_.Update(model->FlowInputs())) {
+      QMetaObject::invokeMethod(
+          this, [this] { RefreshExplanation(); }, Qt::QueuedConnection);
+    }
+    return trace_.Highlight(frame);
+  });
+}
+
+TExplorer::~TExplorer() {
+  view_.SetFrameFilter(nullptr);
+  view_.removeEventFilter(this);
+}
+
+QString TExplorer::DescribeAt(int x, int y) const {
+  const TACUmodell* model = model_();
+  if (model == nullptr) return {};
+  return QString::fromStdString(
+      DescribeHit(diagram_, connections_, StateOf(*model), HitAt(diagram_, hitMap_, x, y)));
+}
+
+void TExplorer::PointerAt(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  const QString text = DescribeAt(x, y);
+  if (status_->text() != text) status_->setText(text);
+}
+
+void TExplorer::ClickAt(int x, int y) {
+  if (KnobClickArea.Contains(x, y)) return;
+  const THit hit = HitAt(diagram_, hitMap_, x, y);
+  if (hit.kind == THit::TKind::Wire) {
+    trace_.Pin(hit.wire);
+  } else if (hit.kind == THit::TKind::Paper) {
+    if (trace_.Pinned() == 0) return;
+    trace_.Unpin();
+  } else {
+    return;
+  }
+  RefreshExplanation();
+  view_.update();
+}
+
+void TExplorer::Unpin() {
+  if (trace_.Pinned() == 0) return;
+  trace_.Unpin();
+  RefreshExplanation();
+  view_.update();
+}
+
+QString TExplorer::StatusText() const { return status_->text(); }
+QString TExplorer::Explanation() const { return explanation_->text(); }
+
+void TExplorer::RefreshExplanation() {
+  const TACUmodell* model = model_();
+  if (trace_.Pinned() == 0 || model == nullptr) {
+    explanation_->clear();
+    traceDock_->hide();
+    return;
+  }
+  explanation_->setText(QString::fromStdString(
+      ExplainWire(diagram_, connections_, model->FlowInputs(), trace_.Pinned())));
+  traceDock_->setWindowTitle(
+      QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
+  traceDock_->show();
+  if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
+}
+
+bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &view_) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove: {
+      const QPoint at = view_.ToModel(static_cast<QMouseEvent*>(event)->position());
+      PointerAt(at.x(), at.y());
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton && view_.rect().contains(mouse->position().toPoint())) {
+        const QPoint at = view_.ToModel(mouse->position());
+        ClickAt(at.x(), at.y());
+      }
+      break;
+    }
+    case QEvent::ToolTip: {
+      // Over bare paper the status bar's hint is enough.
+      const auto* help = static_cast<QHelpEvent*>(event);
+      const QPoint at = view_.ToModel(help->pos());
+      if (HitAt(diagram_, hitMap_, at.x(), at.y()).kind == THit::TKind::Paper) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);
+      }
+      return true;
+    }
+    default: break;
+  }
+  return false;
+}

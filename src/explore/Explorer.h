@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "explore/Circuit.h"
+#include "explore/Connections.h"
+#include "explore/HitTest.h"
+#include "explore/Trace.h"
+
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class TACUmodell;
+class TModelView;
+
+// Lets the user ask the diagram what it shows: names what is under the pointer in the status
+// bar and in a tool tip, pins a wire on click to trace why it is live (highlight over the frame
+// and a panel of explanation), and offers a legend of the cables under View > Legend. It only
+// reads the model; the frames the model composes are unchanged.
+class TExplorer : public QObject {
+ public:
+  using TModelSource = std::function<const TACUmodell*()>;
+
+  // `model` gives the window's model (null once it is gone); it must exist now, since the
+  // drawing's geometry is read once here.
+  TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model);
+  ~TExplorer() override;
+
+  // Pointer handlers, in model pixels.
+  void PointerAt(int x, int y);
+  void ClickAt(int x, int y);
+  void Unpin();
+
+  int Pinned() const { return trace_.Pinned(); }
+  QString StatusText() const;
+  QString Explanation() const;
+  QDockWidget& LegendDock() { return *legendDock_; }
+
+  // Where clicks turn the selector knobs; a click there never pins or unpins.
+  static constexpr TBox KnobClickArea{288, 488, 621, 624};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QString DescribeAt(int x, int y) const;
+  void RefreshExplanation();
+
+  QMainWindow& window_;
+  TModelView& view_;
+  TModelSource model_;
+  TDiagram diagram_;
+  TConnectionTable connections_;
+  THitMap hitMap_;
+  TTrace trace_;
+  QLabel* status_ = nullptr;
+  QLabel* explanation_ = nullptr;
+  QDockWidget* traceDock_ = nullptr;
+  QDockWidget* legendDock_ = nullptr;
+  int pointerX_ = -1;
+  int pointerY_ = -1;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "explore/Circuit.h"
+
+// One cable colour combination of the diagram and how many wires use it.
+struct TCableUse {
+  std::uint8_t colour;
+  std::uint8_t tracer;
+  int wires;
+};
+// Every combination used, the most used first (ties in colour-code order).
+std::vector<TCableUse> CableUses(const TDiagram& diagram);
+
+// The texts of the legend below the cables: the dashes and the controls, one line each.
+std::vector<std::string> LegendNotes();
+
+// The legend: a short piece of every cable used, with its name and count, then the notes.
+std::unique_ptr<QWidget> NewLegend(const TDiagram& diagram);

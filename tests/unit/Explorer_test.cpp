@@ -1,0 +1,140 @@
+// Inspection in the main window, offscreen: the status bar, pinning and unpinning a trace,
+// the legend and its remembered visibility.
+#include "explore/Explorer.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "app/ModelView.h"
+#include "app/TrackBar.h"
+#include "app/Un_Main.h"
+#include "model/ACUmodellmodul.h"
+
+namespace {
+
+class TQuietReporter : public TErrorReporter {
+ public:
+  void ShowError(const std::string&) override {}
+};
+
+class ExplorerTest : public ::testing::Test {
+ protected:
+  ExplorerTest() : directory_(folder_.Path()) {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove("view/legendVisible");
+  }
+  ~ExplorerTest() override { QSettings().remove("view/legendVisible"); }
+
+  std::unique_ptr<TfrmMain> Open() {
+    auto window = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
+    window->show();
+    QApplication::processEvents();
+    return window;
+  }
+  // What the view shows now, as the screen would get it.
+  static QImage Shown(TfrmMain& window) {
+    window.Model()->Paint();
+    return window.View().grab().toImage().convertToFormat(QImage::Format_RGB888);
+  }
+
+  TDataFolder folder_;
+  TScopedWorkingDirectory directory_;
+  TQuietReporter reporter_;
+};
+
+QAction* ViewAction(TfrmMain& window, const QString& text) {
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (menu->text() != "View") continue;
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text() == text) return action;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ExplorerTest, StatusBarNamesWhatIsUnderThePointer) {
+  auto window = Open();
+  TExplorer& explorer = *window->Explorer();
+  TModelView& view = window->View();
+  EXPECT_EQ(view.geometry(), QRect(0, 0, 943, 642));  // the diagram keeps its size and place
+  struct TCase {
+    QPoint at;
+    const char* starts;
+  } const cases[] = {
+      {{200, 508}, "W24: blue with brown tracer; live, yellow dashes running leftward"},
+      {{590, 60}, "Water tap: position 0, at rest"},
+      {{885, 120}, "Point at a wire or a part"},
+  };
+  for (const TCase& c : cases) {
+    QTest::mouseMove(&view, c.at);
+    EXPECT_TRUE(explorer.StatusText().startsWith(c.starts)) << explorer.StatusText().toStdString();
+  }
+}
+
+TEST_F(ExplorerTest, ClickPinsEscapeAndBarePaperUnpin) {
+  auto window = Open();
+  TExplorer& explorer = *window->Explorer();
+  TModelView& view = window->View();
+  const QImage plain = Shown(*window);
+  EXPECT_EQ(plain.pixelColor(200, 502), QColor(255, 255, 170));
+
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 508));
+  EXPECT_EQ(explorer.Pinned(), 24);
+  EXPECT_TRUE(explorer.Explanation().startsWith("W24 is live while"))
+      << explorer.Explanation().toStdString();
+  EXPECT_EQ(Shown(*window).pixelColor(200, 502), QColor(255, 0, 255));
+
+  // The explanation follows the controls at the next frame.
+  window->PushPullUpperAir().setValue(3);
+  window->PushPullUpperAirChange();
+  Shown(*window);
+  QApplication::processEvents();
+  EXPECT_TRUE(explorer.Explanation().startsWith("W24 is dead now."))
+      << explorer.Explanation().toStdString();
+  window->PushPullUpperAir().setValue(0);
+  window->PushPullUpperAirChange();
+
+  window->activateWindow();
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(explorer.Pinned(), 0);
+  const QImage again = Shown(*window);
+  window->Model()->Paint();
+  EXPECT_EQ(again.pixelColor(200, 502), QColor(255, 255, 170));
+
+  // Unpinned, the view shows the model's frame exactly.
+  const QImage frame = window->Model()->Picture().WrapAsImage().copy();
+  EXPECT_EQ(window->View().grab().toImage().convertToFormat(QImage::Format_RGB888), frame);
+
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(300, 465));
+  EXPECT_EQ(explorer.Pinned(), 4);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(400, 520));  // the knobs' area
+  EXPECT_EQ(explorer.Pinned(), 4);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(885, 120));  // bare paper
+  EXPECT_EQ(explorer.Pinned(), 0);
+}
+
+TEST_F(ExplorerTest, LegendIsAViewMenuDockRememberedBetweenRuns) {
+  {
+    auto window = Open();
+    QAction* legend = ViewAction(*window, "Legend");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(window->Explorer()->LegendDock().isVisible());
+    legend->trigger();
+    EXPECT_TRUE(window->Explorer()->LegendDock().isVisible());
+  }
+  EXPECT_TRUE(QSettings().value("view/legendVisible").toBool());
+  auto window = Open();
+  EXPECT_TRUE(window->Explorer()->LegendDock().isVisible());
+  ViewAction(*window, "Legend")->trigger();
+  EXPECT_FALSE(QSettings().value("view/legendVisible").toBool());
+}
