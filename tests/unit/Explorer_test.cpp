@@ -111,7 +111,9 @@ TEST_F(ExplorerTest, ClickPinsEscapeAndBarePaperUnpin) {
   window->Model()->Paint();
   EXPECT_EQ(again.pixelColor(200, 502), QColor(255, 255, 170));
 
-  // Unpinned, the view shows the model's frame exactly.
+  // Unpinned, the view shows the model's frame exactly (with no focus ring on the screen: a
+  // focused lever's ring is drawn over the frame).
+  window->PushPullUpperAir().clearFocus();
   const QImage frame = window->Model()->Picture().WrapAsImage().copy();
   EXPECT_EQ(window->View().grab().toImage().convertToFormat(QImage::Format_RGB888), frame);
 
