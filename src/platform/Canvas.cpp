@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Bitmap.h"
@@ -693,19 +694,29 @@ void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
     const std::ptrdiff_t offset = std::ptrdiff_t{bandFrom} * 3;
     const auto bytes = static_cast<std::size_t>(bandTo - bandFrom) * 3;
     // The rows between the end discs: one band pattern, stored row after row. The two pen
-    // widths of the wires get copies of a constant size, which the compiler inlines.
+    // widths of the wires, at scales 1 and 2, get copies of a constant size, which the
+    // compiler inlines.
     const int bandFirst = std::max(from, y1);
     const int bandLast = std::min(to, y2);
     if (bandFirst < bandLast) {
-      std::uint8_t pattern[3 * 8];
+      std::uint8_t pattern[3 * 16];
       const bool small = bytes <= sizeof pattern;
       if (small) FillPixels(pattern, bandTo - bandFrom, pen_);
       std::uint8_t* row = bitmap_.ScanLine(bandFirst) + offset;
       const std::ptrdiff_t stride = bitmap_.Stride();
+      const auto copyRows = [&](auto size) {
+        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, size);
+      };
       if (small && bytes == 18) {
-        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 18);
+        copyRows(std::integral_constant<std::size_t, 18>{});
       } else if (small && bytes == 6) {
-        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 6);
+        copyRows(std::integral_constant<std::size_t, 6>{});
+      } else if (small && bytes == 36) {
+        copyRows(std::integral_constant<std::size_t, 36>{});
+      } else if (small && bytes == 12) {
+        copyRows(std::integral_constant<std::size_t, 12>{});
+      } else if (small) {
+        copyRows(bytes);
       } else {
         for (int y = bandFirst; y < bandLast; ++y, row += stride) {
           FillPixels(row, bandTo - bandFrom, pen_);
