@@ -157,11 +157,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     const int top = Scaled(y1);
     const int farX = Scaled(x2);
     const int farY = Scaled(y2);
-    for (int y = top + thickness; y < farY - thickness; ++y)
+    // The rows between the top and bottom edges, within the bitmap.
+    const int innerFirst = std::max(top + thickness, 0);
+    const int innerLast = std::min(farY - thickness, bitmap_.Height());
+    for (int y = innerFirst; y < innerLast; ++y)
       FillSpan(y, left + thickness, farX - thickness, brush_);
     for (int y = top; y < top + thickness; ++y) FillSpan(y, left, farX, pen_);
     for (int y = farY - thickness; y < farY; ++y) FillSpan(y, left, farX, pen_);
-    for (int y = top + thickness; y < farY - thickness; ++y) {
+    for (int y = innerFirst; y < innerLast; ++y) {
       FillSpan(y, left, left + thickness, pen_);
       FillSpan(y, farX - thickness, farX, pen_);
     }
@@ -317,6 +320,7 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int startX, int startY, int en
   Order(x1, x2);
   Order(y1, y2);
   if (x1 == x2 || y1 == y2) return;
+  if (Oversized(x1, x2) || Oversized(y1, y2)) return;
   // The rays are mapped so that their directions from the scaled centre stay the same.
   const int rayOffsetX = Scaled(x1) + Scaled(x2 - x1) / 2 - Scaled(x1 + (x2 - x1) / 2);
   const int rayOffsetY = Scaled(y1) + Scaled(y2 - y1) / 2 - Scaled(y1 + (y2 - y1) / 2);
@@ -817,26 +821,34 @@ void TCanvas::CopyRect(int x, int y, int width, int height, const TBitmap& sourc
 void TCanvas::CopyPixels(int x, int y, int width, int height, const TBitmap& source, int sourceX,
                          int sourceY) {
   if (width <= 0 || height <= 0) return;
-  // Clip against the source, then against this bitmap, moving both corners together.
-  const auto clip = [&](int& position, int& otherPosition, int& extent, int limit) {
+  // Clip against the source, then against this bitmap, moving both corners together. The
+  // arithmetic is wide enough for corners anywhere in the range of int.
+  std::int64_t left = x;
+  std::int64_t top = y;
+  std::int64_t fromX = sourceX;
+  std::int64_t fromY = sourceY;
+  std::int64_t columns = width;
+  std::int64_t rows = height;
+  const auto clip = [](std::int64_t& position, std::int64_t& otherPosition, std::int64_t& extent,
+                       int limit) {
     if (position < 0) {
       extent += position;
       otherPosition -= position;
       position = 0;
     }
-    extent = std::min(extent, limit - position);
+    extent = std::min<std::int64_t>(extent, limit - position);
   };
-  clip(sourceX, x, width, source.Width());
-  clip(sourceY, y, height, source.Height());
-  clip(x, sourceX, width, bitmap_.Width());
-  clip(y, sourceY, height, bitmap_.Height());
-  if (width <= 0 || height <= 0) return;
-  const std::size_t bytes = static_cast<std::size_t>(width) * 3;
-  const bool upwards = &source == &bitmap_ && y > sourceY;
-  for (int i = 0; i < height; ++i) {
-    const int row = upwards ? height - 1 - i : i;
-    std::memmove(bitmap_.ScanLine(y + row) + std::ptrdiff_t{x} * 3,
-                 source.ScanLine(sourceY + row) + std::ptrdiff_t{sourceX} * 3, bytes);
+  clip(fromX, left, columns, source.Width());
+  clip(fromY, top, rows, source.Height());
+  clip(left, fromX, columns, bitmap_.Width());
+  clip(top, fromY, rows, bitmap_.Height());
+  if (columns <= 0 || rows <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(columns) * 3;
+  const bool upwards = &source == &bitmap_ && top > fromY;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    const std::int64_t row = upwards ? rows - 1 - i : i;
+    std::memmove(bitmap_.ScanLine(static_cast<int>(top + row)) + left * 3,
+                 source.ScanLine(static_cast<int>(fromY + row)) + fromX * 3, bytes);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -706,6 +707,24 @@ TEST(CanvasPictures, CopyRectIsClippedOnBothSides) {
   EXPECT_EQ(target.Pixel(4, 2), Paper);                 // from source y = 3
   target.Canvas().CopyRect(0, 0, 0, 3, picture, 0, 0);  // empty: nothing
   target.Canvas().CopyRect(0, 0, -2, 3, picture, 0, 0);
+}
+
+// Corners at the far ends of int: nothing of the source exists there, so nothing is copied
+// (the clipping arithmetic must not overflow into a large copy).
+TEST(CanvasPictures, CopyRectFromFarOutsideCopiesNothing) {
+  TBitmap picture;
+  MakePicture(picture);
+  TBitmap target;
+  PaperBitmap(target, 5, 5);
+  TBitmap before;
+  before.Assign(target);
+  constexpr int Low = std::numeric_limits<int>::min();
+  constexpr int High = std::numeric_limits<int>::max();
+  target.Canvas().CopyRect(2, 1, 24, 3, picture, Low, 0);
+  target.Canvas().CopyRect(Low, 1, High, 3, picture, 0, 0);
+  target.Canvas().CopyRect(1, Low, 3, High, picture, 0, Low);
+  target.Canvas().CopyRect(0, 0, High, High, picture, High, High);
+  EXPECT_EQ(DescribeDifferences(target, before), "");
 }
 
 TEST(CanvasPictures, CopyRectWithinOneBitmapMovesOverlappingBlocks) {
