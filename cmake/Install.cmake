@@ -3,7 +3,8 @@
 # Layout (relative to the prefix):
 #   bin/acu-wiring                       launcher: runs the program in its data folder
 #   libexec/acu-wiring/acu-wiring        the program
-#   share/acu-wiring/                    its sounds and Images/ (read from the working directory)
+#   share/acu-wiring/                    its sounds and Images/ (read from the working directory):
+#                                        every picture and its @2x variant
 #   share/applications/acu-wiring.desktop
 #   share/icons/hicolor/{scalable,64x64}/apps/acu-wiring.{svg,png}
 #

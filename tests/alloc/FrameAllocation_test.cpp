@@ -1,5 +1,5 @@
-// Composing a frame allocates nothing on the heap once the first frame has been composed.
-// This executable replaces the global allocation functions to count allocations.
+// Composing a frame allocates nothing on the heap once the first frame at a scale has been
+// composed. This executable replaces the global allocation functions to count allocations.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,7 +24,7 @@ void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
-TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothingAtEveryScale) {
+TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;
   TACUmodell& model = *fixture.model;
   for (const int scale : {1, 2, 1}) {
