@@ -28,8 +28,8 @@ std::uint8_t ClampByte(double value) {
 
 }  // namespace
 
-TArtCanvas::TArtCanvas(int width, int height)
-    : image_(width, height, QImage::Format_ARGB32_Premultiplied) {
+TArtCanvas::TArtCanvas(int width, int height, int scale)
+    : image_(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied), scale_(scale) {
   image_.fill(Qt::transparent);
 }
 
@@ -38,6 +38,7 @@ std::unique_ptr<QPainter> TArtCanvas::Painter() {
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  if (scale_ != 1) painter->scale(scale_, scale_);
   painter->translate(0.5, 0.5);
   return painter;
 }

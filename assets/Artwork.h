@@ -28,9 +28,12 @@ constexpr double FineLineWidth = 0.8;
 // A picture under construction: an ARGB canvas that starts fully transparent. Painters it
 // hands out draw anti-aliased, with the origin on the centre of pixel (0, 0), so a point (x, y)
 // given to the painter is the centre of the pixel with those indices.
+// At a scale above 1 the canvas holds scale x scale pixels for each pixel of the picture's
+// layout and its painters draw the same layout at that resolution: a point (x, y) is the
+// centre of the block of pixels standing for layout pixel (x, y).
 class TArtCanvas {
  public:
-  TArtCanvas(int width, int height);
+  TArtCanvas(int width, int height, int scale = 1);
 
   QImage& Image() { return image_; }
   int Width() const { return image_.width(); }
@@ -41,6 +44,7 @@ class TArtCanvas {
 
  private:
   QImage image_;
+  int scale_;
 };
 
 // How FlattenOnPaper treats the pixels the art leaves (nearly) untouched.

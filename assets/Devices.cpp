@@ -68,14 +68,14 @@ QFont Face(int pixelSize, QFont::Weight weight) {
 
 }  // namespace
 
-QImage Background() {
-  QImage image(BackgroundWidth, BackgroundHeight, QImage::Format_RGB32);
+QImage Background(int scale) {
+  QImage image(BackgroundWidth * scale, BackgroundHeight * scale, QImage::Format_RGB32);
   image.fill(Paper);
   return image;
 }
 
-QImage Motor() {
-  TArtCanvas canvas(MotorWidth, MotorHeight);
+QImage Motor(int scale) {
+  TArtCanvas canvas(MotorWidth, MotorHeight, scale);
   {
     auto painter = canvas.Painter();
     QPainter& p = *painter;
@@ -154,8 +154,8 @@ QImage Motor() {
   return FlattenOnPaper(canvas.Image(), TBackground::TransparentKey);
 }
 
-QImage Battery() {
-  TArtCanvas canvas(BatteryWidth, BatteryHeight);
+QImage Battery(int scale) {
+  TArtCanvas canvas(BatteryWidth, BatteryHeight, scale);
   {
     auto painter = canvas.Painter();
     QPainter& p = *painter;
@@ -235,8 +235,8 @@ QImage Battery() {
   return FlattenOnPaper(canvas.Image(), TBackground::TransparentKey);
 }
 
-QImage Fuses() {
-  TArtCanvas canvas(FusesWidth, FusesHeight);
+QImage Fuses(int scale) {
+  TArtCanvas canvas(FusesWidth, FusesHeight, scale);
   {
     auto painter = canvas.Painter();
     QPainter& p = *painter;
@@ -301,8 +301,8 @@ QImage Fuses() {
   return FlattenOnPaper(canvas.Image(), TBackground::Paper);
 }
 
-QImage Compressor() {
-  TArtCanvas canvas(CompressorWidth, CompressorHeight);
+QImage Compressor(int scale) {
+  TArtCanvas canvas(CompressorWidth, CompressorHeight, scale);
   {
     auto painter = canvas.Painter();
     QPainter& p = *painter;

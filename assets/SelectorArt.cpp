@@ -420,7 +420,7 @@ void PaintKnob(QPainter& painter, const QPointF& centre, double tipRadius, doubl
 int LowestNotch(TSelector which) { return Layout(which).sides.front().notch; }
 int HighestNotch(TSelector which) { return Layout(which).sides.back().notch; }
 
-QImage SelectorPicture(TSelector which, int notch) {
+QImage SelectorPicture(TSelector which, int notch, int scale) {
   const TDialLayout layout = Layout(which);
   const std::vector<TNotchPlace> places = PlacesOf(layout);
   const auto current =
@@ -430,7 +430,7 @@ QImage SelectorPicture(TSelector which, int notch) {
   const QPointF centre(layout.centreX, layout.centreY);
   const double tipRadius = layout.tipRadius;
 
-  TArtCanvas canvas(layout.width, layout.height);
+  TArtCanvas canvas(layout.width, layout.height, scale);
   {
     auto painter = canvas.Painter();
     QPainter& p = *painter;

@@ -24,8 +24,9 @@ constexpr QRgb PointerTip = qRgb(255, 122, 0);
 int LowestNotch(TSelector selector);
 int HighestNotch(TSelector selector);
 
-// The finished picture of a selector standing on `notch` (opaque, on the paper colour). Throws
-// std::logic_error when the zone table does not allow a dial of the chosen size.
-QImage SelectorPicture(TSelector selector, int notch);
+// The finished picture of a selector standing on `notch` (opaque, on the paper colour), drawn
+// at `scale` times the resolution (see TArtCanvas). Throws std::logic_error when the zone
+// table does not allow a dial of the chosen size.
+QImage SelectorPicture(TSelector selector, int notch, int scale = 1);
 
 }  // namespace selectors

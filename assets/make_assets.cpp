@@ -1,7 +1,8 @@
 // Renders the program's pictures and sounds into the folder it runs in:
 //   make_assets <run folder>
-// writes <run folder>/Images/*.bmp, *.jpg and <run folder>/*.wav. Runs headless (start it
-// with QT_QPA_PLATFORM=offscreen). Output is the same on every run.
+// writes <run folder>/Images/*.bmp, *.jpg, each picture also as its "@2x" variant drawn at
+// twice the resolution, and <run folder>/*.wav. Runs headless (start it with
+// QT_QPA_PLATFORM=offscreen). Output is the same on every run.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -20,14 +21,22 @@ namespace {
 
 constexpr int JpegQuality = 92;
 
-void WriteSelectorPictures(const std::filesystem::path& images) {
+// The scales every picture is written at: the plain file and its high-resolution variant.
+constexpr int Scales[] = {1, 2};
+
+// "Motor" + ".bmp" at scale 2 -> "Motor@2x.bmp".
+std::string FileName(const std::string& stem, const char* extension, int scale) {
+  return stem + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + extension;
+}
+
+void WriteSelectorPictures(const std::filesystem::path& images, int scale) {
   using selectors::TSelector;
   for (const TSelector which : {TSelector::Upper, TSelector::Lower}) {
     const std::string stem = which == TSelector::Upper ? "Upper" : "Lower";
     for (int notch = selectors::LowestNotch(which); notch <= selectors::HighestNotch(which);
          ++notch) {
-      const auto path = images / (stem + std::to_string(notch) + ".jpg");
-      artwork::WriteJpeg(selectors::SelectorPicture(which, notch), path, JpegQuality);
+      const auto path = images / FileName(stem + std::to_string(notch), ".jpg", scale);
+      artwork::WriteJpeg(selectors::SelectorPicture(which, notch, scale), path, JpegQuality);
     }
   }
 }
@@ -45,14 +54,17 @@ void WriteAll(const std::filesystem::path& runFolder) {
   const auto images = runFolder / "Images";
   std::filesystem::create_directories(images);
 
-  artwork::WriteBmp(pictures::Background(), images / "background.bmp");
-  artwork::WriteBmp(pictures::Motor(), images / "Motor.bmp");
-  artwork::WriteBmp(pictures::Battery(), images / "Battery.bmp");
-  artwork::WriteBmp(pictures::Compressor(), images / "Compressor.bmp");
-  artwork::WriteJpeg(pictures::Fuses(), images / "Fuses.jpg", JpegQuality);
-  WriteSelectorPictures(images);
-  CheckPaperCorner(images / "Fuses.jpg");
-  CheckPaperCorner(images / "Upper0.jpg");
+  for (const int scale : Scales) {
+    artwork::WriteBmp(pictures::Background(scale), images / FileName("background", ".bmp", scale));
+    artwork::WriteBmp(pictures::Motor(scale), images / FileName("Motor", ".bmp", scale));
+    artwork::WriteBmp(pictures::Battery(scale), images / FileName("Battery", ".bmp", scale));
+    artwork::WriteBmp(pictures::Compressor(scale), images / FileName("Compressor", ".bmp", scale));
+    artwork::WriteJpeg(pictures::Fuses(scale), images / FileName("Fuses", ".jpg", scale),
+                       JpegQuality);
+    WriteSelectorPictures(images, scale);
+    CheckPaperCorner(images / FileName("Fuses", ".jpg", scale));
+    CheckPaperCorner(images / FileName("Upper0", ".jpg", scale));
+  }
 
   sounds::WriteWav(sounds::SwitchClick(), runFolder / "Switch.wav");
   sounds::WriteWav(sounds::LeverClick(), runFolder / "CLICKERX.WAV");

@@ -7,9 +7,13 @@
 
 namespace {
 
+// The argument is the render scale.
 void BM_FrameFloor_ClearAndCopy(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
   TBitmap buffer(943, 642);
   TBitmap picture(943, 642);
+  buffer.SetScale(scale);
+  picture.SetScale(scale);
   for (auto _ : state) {
     buffer.Canvas().SetBrushColor(DiagramColour);
     buffer.Canvas().FillRect(0, 0, 943, 642);
@@ -17,19 +21,20 @@ void BM_FrameFloor_ClearAndCopy(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.ScanLine(321));
   }
 }
-BENCHMARK(BM_FrameFloor_ClearAndCopy);
+BENCHMARK(BM_FrameFloor_ClearAndCopy)->Arg(1)->Arg(2);
 
 // With the program's own pictures, in the rest state (the most common one).
 void BM_Frame_Compose(benchmark::State& state) {
   TScopedWorkingDirectory directory(RunDir());
   TFakeHost host;
   TACUmodell model(host);
+  model.SetRenderScale(static_cast<int>(state.range(0)));
   model.Paint();
   for (auto _ : state) {
     model.Paint();
     benchmark::DoNotOptimize(model.Picture().ScanLine(321));
   }
 }
-BENCHMARK(BM_Frame_Compose);
+BENCHMARK(BM_Frame_Compose)->Arg(1)->Arg(2);
 
 }  // namespace

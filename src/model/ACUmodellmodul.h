@@ -101,6 +101,15 @@ class TACUmodell : public TImage {
   // Every text a frame writes, with the room the layout leaves it.
   static std::span<const TTextRoom> TextRooms();
 
+  // The scale frames are composed at (1..4): Buffer, the model's picture and every member's
+  // picture hold scale x scale pixels for each diagram pixel; places, sizes and pointer
+  // coordinates stay in diagram pixels. Setting a new scale reads the picture files again at
+  // that scale, redraws every component from its current state and, when a frame had been
+  // composed, composes the current one again at the new scale (the flow phase stays). A
+  // picture that cannot be read raises EPlatformError and leaves the model at its old scale.
+  void SetRenderScale(int scale);
+  int RenderScale() const { return Buffer->Scale(); }
+
   // Pointer handlers of the selector pictures.
   void ModelMouseMove(int x, int y);
   void ModelClick();
@@ -180,6 +189,7 @@ class TACUmodell : public TImage {
   void Build();
   void CreateWires();
   void ReleaseMembers();
+  void ComposeFrame();
   void PaintWiresAndFlows();
   void TurnUpper(std::int16_t notch, std::uint8_t hotZone);
   void TurnLower(std::int16_t notch, std::uint8_t hotZone);

@@ -52,15 +52,17 @@ constexpr TTextRoom TextRoomTable[] = {
 std::span<const TTextRoom> TACUmodell::TextRooms() { return TextRoomTable; }
 
 void TACUmodell::Paint() {
-  TCanvas& canvas = Buffer->Canvas();
-
   FlowPhase += 3;
   if (FlowPhase == 12) FlowPhase = 0;
+  ComposeFrame();
+}
 
+void TACUmodell::ComposeFrame() {
+  TCanvas& canvas = Buffer->Canvas();
   canvas.SetBrushColor(DiagramColour);
-  canvas.FillRect(0, 0, Buffer->Width(), Buffer->Height());
+  canvas.FillRect(0, 0, BufferWidth, BufferHeight);
 
-  canvas.TextOut(Buffer->Width() - 180, Buffer->Height() - 20, NoticeText);
+  canvas.TextOut(BufferWidth - 180, BufferHeight - 20, NoticeText);
 
   DrawWithCaption(canvas, *SuctionThrottlingValve, 190, 110, "Suction throttling valve");
   DrawWithCaption(canvas, *UpperQuantity, 90, 15, "Upper quantity");

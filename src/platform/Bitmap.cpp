@@ -30,6 +30,15 @@ void TBitmap::SetSize(int width, int height) {
   pixels_.assign(static_cast<std::size_t>(stride_ * height), 0);
 }
 
+void TBitmap::SetScale(int scale) {
+  scale = std::clamp(scale, 1, MaxScale);
+  if (scale == scale_) return;
+  const int width = width_ / scale_ * scale;
+  const int height = height_ / scale_ * scale;
+  scale_ = scale;
+  SetSize(width, height);
+}
+
 TColor TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return clBlack;
   const std::uint8_t* pixel = ScanLine(y) + x * 3;
@@ -48,12 +57,13 @@ void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
   width_ = source.width_;
   height_ = source.height_;
+  scale_ = source.scale_;
   stride_ = source.stride_;
   pixels_ = source.pixels_;
   ++version_;
 }
 
-void TBitmap::AssignImage(const QImage& image) {
+void TBitmap::AssignImage(const QImage& image, int enlargement) {
   if (image.isNull()) {
     SetSize(0, 0);
     return;
@@ -61,9 +71,25 @@ void TBitmap::AssignImage(const QImage& image) {
   const QImage converted = image.format() == QImage::Format_RGB888
                                ? image
                                : image.convertToFormat(QImage::Format_RGB888);
-  SetSize(converted.width(), converted.height());
+  if (enlargement <= 1) {
+    SetSize(converted.width(), converted.height());
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(ScanLine(y), converted.constScanLine(y), rowBytes);
+    return;
+  }
+  enlargement = std::min(enlargement, MaxScale);
+  SetSize(converted.width() * enlargement, converted.height() * enlargement);
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-  for (int y = 0; y < height_; ++y) std::memcpy(ScanLine(y), converted.constScanLine(y), rowBytes);
+  for (int y = 0; y < height_; y += enlargement) {
+    const std::uint8_t* from = converted.constScanLine(y / enlargement);
+    std::uint8_t* row = ScanLine(y);
+    for (int x = 0; x < converted.width(); ++x) {
+      for (int copy = 0; copy < enlargement; ++copy)
+        std::memcpy(row + (std::ptrdiff_t{x} * enlargement + copy) * 3, from + x * 3, 3);
+    }
+    for (int copy = 1; copy < enlargement; ++copy) std::memcpy(ScanLine(y + copy), row, rowBytes);
+  }
 }
 
 QImage TBitmap::WrapAsImage() {

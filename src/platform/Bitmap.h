@@ -13,8 +13,15 @@ class QImage;
 // A 24-bit picture in memory. Rows run top-down; each row holds Width() pixels as three bytes
 // in the order red, green, blue, and is padded to a multiple of four bytes, so a QImage of
 // format RGB888 can wrap the memory without copying.
+//
+// A bitmap has a scale: how many of its pixels, along each side, one pixel of the diagram
+// spans. Its canvas takes diagram coordinates and draws at that scale, and picture files are
+// read into it at that scale (see TCanvas and LoadPictureFile). Width, Height, ScanLine and
+// Pixel always count the bitmap's own pixels.
 class TBitmap {
  public:
+  static constexpr int MaxScale = 4;
+
   TBitmap();
   TBitmap(int width, int height);
   ~TBitmap();
@@ -26,8 +33,15 @@ class TBitmap {
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
   std::ptrdiff_t Stride() const { return stride_; }
 
-  // Reallocates to the given size; the content is undefined afterwards (all pixels black).
+  // Reallocates to the given size in pixels; the content is undefined afterwards (all pixels
+  // black). The scale stays.
   void SetSize(int width, int height);
+
+  int Scale() const { return scale_; }
+  // Sets the scale (clamped to 1..MaxScale) and reallocates so that the bitmap covers the same
+  // part of the diagram as before: (Width() / Scale()) x (Height() / Scale()) diagram pixels
+  // at the new scale. The content is undefined afterwards, as after SetSize.
+  void SetScale(int scale);
 
   // Mutable access counts as a change (see OpaqueRuns).
   std::uint8_t* ScanLine(int y) {
@@ -41,10 +55,12 @@ class TBitmap {
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor colour);
 
-  // Copies the whole of another bitmap into this one, taking over its size.
+  // Copies the whole of another bitmap into this one, taking over its size and scale.
   void Assign(const TBitmap& source);
-  // Takes over the pixels of a decoded image (any format), converting to 24 bits.
-  void AssignImage(const QImage& image);
+  // Takes over the pixels of a decoded image (any format), converting to 24 bits; each pixel
+  // of the image becomes a block of enlargement x enlargement pixels (nearest neighbour). The
+  // scale stays.
+  void AssignImage(const QImage& image, int enlargement = 1);
   // A QImage that shares this bitmap's memory (valid while the bitmap keeps its size).
   QImage WrapAsImage();
 
@@ -62,6 +78,7 @@ class TBitmap {
  private:
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 1;
   std::ptrdiff_t stride_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::unique_ptr<TCanvas> canvas_;

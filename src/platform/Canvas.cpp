@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Bitmap.h"
@@ -47,7 +48,13 @@ void FillPixels(std::uint8_t* pixel, int count, TColor colour) {
 // width (pens): far beyond any surface, and it keeps the tracing arithmetic within 64 bits.
 constexpr int kLargestExtent = 1 << 15;
 
-int DrawnPenWidth(int width) { return std::clamp(width, 1, kLargestExtent); }
+int DrawnPenWidth(std::int64_t width) {
+  return static_cast<int>(std::clamp<std::int64_t>(width, 1, kLargestExtent));
+}
+
+// Scaled coordinates are kept within this distance of the origin, far beyond any surface, so
+// that the arithmetic on them stays within an int.
+constexpr std::int64_t kLargestCoordinate = std::int64_t{1} << 29;
 
 bool Oversized(int low, int high) { return std::int64_t{high} - low > kLargestExtent; }
 
@@ -63,7 +70,15 @@ std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator) {
 
 int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
-QFont CaptionFont() { return DefaultFont(); }
+QFont CaptionFont(int scale) {
+  QFont font = DefaultFont();
+  if (scale == 1) return font;
+  if (font.pixelSize() > 0)
+    font.setPixelSize(font.pixelSize() * scale);
+  else
+    font.setPointSizeF(font.pointSizeF() * scale);
+  return font;
+}
 
 }  // namespace
 
@@ -81,6 +96,25 @@ TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 TCanvas::~TCanvas() = default;
 
 // ---------------------------------------------------------------------------------------------
+// Scale
+
+int TCanvas::Scale() const { return bitmap_.Scale(); }
+
+int TCanvas::Scaled(int value) const {
+  const int scale = Scale();
+  if (scale == 1) return value;
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{value} * scale, -kLargestCoordinate,
+                                                   kLargestCoordinate));
+}
+
+TPoint TCanvas::PenPoint(TPoint point) const {
+  const int offset = penWidth_ % 2 == 1 ? Scale() / 2 : 0;
+  return {Scaled(point.x) + offset, Scaled(point.y) + offset};
+}
+
+int TCanvas::DevicePenWidth() const { return DrawnPenWidth(std::int64_t{penWidth_} * Scale()); }
+
+// ---------------------------------------------------------------------------------------------
 // Spans and boxes
 
 void TCanvas::FillSpan(int y, int x1, int x2, TColor colour) {
@@ -92,6 +126,10 @@ void TCanvas::FillSpan(int y, int x1, int x2, TColor colour) {
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
+  FillBox(Scaled(x1), Scaled(y1), Scaled(x2), Scaled(y2), brush_);
+}
+
+void TCanvas::FillBox(int x1, int y1, int x2, int y2, TColor colour) {
   Order(x1, x2);
   Order(y1, y2);
   x1 = std::max(x1, 0);
@@ -100,7 +138,7 @@ void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
   y2 = std::min(y2, bitmap_.Height());
   if (x1 >= x2 || y1 >= y2) return;
   std::uint8_t* first = bitmap_.ScanLine(y1) + std::ptrdiff_t{x1} * 3;
-  FillPixels(first, x2 - x1, brush_);
+  FillPixels(first, x2 - x1, colour);
   const std::size_t bytes = static_cast<std::size_t>(x2 - x1) * 3;
   for (int y = y1 + 1; y < y2; ++y)
     std::memcpy(bitmap_.ScanLine(y) + std::ptrdiff_t{x1} * 3, first, bytes);
@@ -112,18 +150,30 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) return;
   const int right = x2 - 1;
   const int bottom = y2 - 1;
-  for (int y = y1 + 1; y < bottom; ++y) FillSpan(y, x1 + 1, right, brush_);
   if (penWidth_ == 1) {
-    FillSpan(y1, x1, x2, pen_);
-    FillSpan(bottom, x1, x2, pen_);
-    for (int y = y1 + 1; y < bottom; ++y) {
-      FillSpan(y, x1, x1 + 1, pen_);
-      FillSpan(y, right, right + 1, pen_);
+    // The outline is one block thick: s pixels.
+    const int thickness = Scale();
+    const int left = Scaled(x1);
+    const int top = Scaled(y1);
+    const int farX = Scaled(x2);
+    const int farY = Scaled(y2);
+    // The rows between the top and bottom edges, within the bitmap.
+    const int innerFirst = std::max(top + thickness, 0);
+    const int innerLast = std::min(farY - thickness, bitmap_.Height());
+    for (int y = innerFirst; y < innerLast; ++y)
+      FillSpan(y, left + thickness, farX - thickness, brush_);
+    for (int y = top; y < top + thickness; ++y) FillSpan(y, left, farX, pen_);
+    for (int y = farY - thickness; y < farY; ++y) FillSpan(y, left, farX, pen_);
+    for (int y = innerFirst; y < innerLast; ++y) {
+      FillSpan(y, left, left + thickness, pen_);
+      FillSpan(y, farX - thickness, farX, pen_);
     }
     return;
   }
+  for (int y = Scaled(y1 + 1); y < Scaled(bottom); ++y)
+    FillSpan(y, Scaled(x1 + 1), Scaled(right), brush_);
   const TPoint corners[] = {{x1, y1}, {right, y1}, {right, bottom}, {x1, bottom}};
-  for (int i = 0; i < 4; ++i) PenSegment(corners[i], corners[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i) Segment(corners[i], corners[(i + 1) % 4]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -216,7 +266,15 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   Order(x1, x2);
   Order(y1, y2);
   if (x1 == x2 || y1 == y2) return;
+  x1 = Scaled(x1);
+  y1 = Scaled(y1);
+  x2 = Scaled(x2);
+  y2 = Scaled(y2);
   if (Oversized(x1, x2) || Oversized(y1, y2)) return;
+  if (penWidth_ == 1 && Scale() > 1) {
+    EllipseRing(x1, y1, x2, y2);
+    return;
+  }
   const int right = x2 - 1;
   const int height = y2 - y1;
   TraceEllipse(x2 - x1, height);
@@ -239,10 +297,41 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   for (const TPoint& point : perimeter_) PenDisc(point.x, point.y);
 }
 
+// The ellipse in the box x1..x2, y1..y2 (right and bottom out) with an outline s pixels
+// thick: the pen fills the whole ellipse, then the brush the inside of the ellipse traced in
+// the box inset by s - 1 pixels on every side, outline excluded.
+void TCanvas::EllipseRing(int x1, int y1, int x2, int y2) {
+  TraceEllipse(x2 - x1, y2 - y1);
+  const int right = x2 - 1;
+  for (int r = 0; r < y2 - y1; ++r)
+    FillSpan(y1 + r, x1 + rowOuter_[r], right - rowOuter_[r] + 1, pen_);
+  const int inset = Scale() - 1;
+  const int left = x1 + inset;
+  const int top = y1 + inset;
+  const int innerRight = x2 - inset - 1;
+  const int height = y2 - inset - top;
+  if (innerRight - left < 1 || height < 1) return;
+  TraceEllipse(innerRight - left + 1, height);
+  for (int r = 0; r < height; ++r)
+    FillSpan(top + r, left + rowInner_[r] + 1, innerRight - rowInner_[r], brush_);
+}
+
 void TCanvas::Pie(int x1, int y1, int x2, int y2, int startX, int startY, int endX, int endY) {
   Order(x1, x2);
   Order(y1, y2);
   if (x1 == x2 || y1 == y2) return;
+  if (Oversized(x1, x2) || Oversized(y1, y2)) return;
+  // The rays are mapped so that their directions from the scaled centre stay the same.
+  const int rayOffsetX = Scaled(x1) + Scaled(x2 - x1) / 2 - Scaled(x1 + (x2 - x1) / 2);
+  const int rayOffsetY = Scaled(y1) + Scaled(y2 - y1) / 2 - Scaled(y1 + (y2 - y1) / 2);
+  startX = Scaled(startX) + rayOffsetX;
+  startY = Scaled(startY) + rayOffsetY;
+  endX = Scaled(endX) + rayOffsetX;
+  endY = Scaled(endY) + rayOffsetY;
+  x1 = Scaled(x1);
+  y1 = Scaled(y1);
+  x2 = Scaled(x2);
+  y2 = Scaled(y2);
   if (Oversized(x1, x2) || Oversized(y1, y2)) return;
   const int width = x2 - x1;
   const int height = y2 - y1;
@@ -288,8 +377,13 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int startX, int startY, int en
   shape_.push_back(centre);
 
   FillPolygonRegion(shape_, TFillRule::Winding, brush_);
-  if (penWidth_ > 1) DiscInsets();
   const std::size_t corners = shape_.size();
+  if (penWidth_ == 1 && Scale() > 1) {
+    for (std::size_t i = 0; i < corners; ++i)
+      SquareLine(shape_[i], shape_[(i + 1) % corners], 1, &centre);
+    return;
+  }
+  if (penWidth_ > 1) DiscInsets();
   for (std::size_t i = 0; i < corners; ++i) PenSegment(shape_[i], shape_[(i + 1) % corners]);
 }
 
@@ -355,8 +449,16 @@ void TCanvas::FillPolygonRegion(std::span<const TPoint> corners, TFillRule rule,
 void TCanvas::Polygon(std::span<const TPoint> corners) {
   const std::size_t count = corners.size();
   if (count < 2) return;
-  FillPolygonRegion(corners, TFillRule::Alternate, brush_);
-  for (std::size_t i = 0; i < count; ++i) PenSegment(corners[i], corners[(i + 1) % count]);
+  const int scale = Scale();
+  if (scale == 1) {
+    FillPolygonRegion(corners, TFillRule::Alternate, brush_);
+  } else {
+    corners_.clear();
+    for (const TPoint& corner : corners)
+      corners_.push_back({Scaled(corner.x) + scale / 2, Scaled(corner.y) + scale / 2});
+    FillPolygonRegion(corners_, TFillRule::Alternate, brush_);
+  }
+  for (std::size_t i = 0; i < count; ++i) Segment(corners[i], corners[(i + 1) % count]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +467,7 @@ void TCanvas::Polygon(std::span<const TPoint> corners) {
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
-  PenSegment(penPos_, {x, y});
+  Segment(penPos_, {x, y});
   penPos_ = {x, y};
 }
 
@@ -373,6 +475,17 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
   if (points.empty()) return;
   MoveTo(points[0].x, points[0].y);
   for (std::size_t i = 1; i < points.size(); ++i) LineTo(points[i].x, points[i].y);
+}
+
+void TCanvas::Segment(TPoint from, TPoint to) {
+  const int scale = Scale();
+  if (scale == 1) {
+    PenSegment(from, to);
+  } else if (penWidth_ == 1) {
+    SquareLine({Scaled(from.x), Scaled(from.y)}, {Scaled(to.x), Scaled(to.y)}, scale, nullptr);
+  } else {
+    PenSegment(PenPoint(from), PenPoint(to));
+  }
 }
 
 void TCanvas::PenSegment(TPoint from, TPoint to) {
@@ -453,8 +566,75 @@ void TCanvas::ThinLine(int x1, int y1, int x2, int y2) {
   }
 }
 
+// The 1-pixel pen at a scale s above 1: an s x s square stamped at each step of the line from
+// `from` towards `to`, rounded as ThinLine rounds, leaving out the last `shortBy` steps. The
+// step is the square's top-left pixel; with a centre, the square lies on the step's side
+// towards the centre instead.
+void TCanvas::SquareLine(TPoint from, TPoint to, int shortBy, const TPoint* centre) {
+  const int size = Scale();
+  const std::int64_t dx = std::int64_t{to.x} - from.x;
+  const std::int64_t dy = std::int64_t{to.y} - from.y;
+  const std::int64_t major = std::max(std::abs(dx), std::abs(dy));
+  const std::int64_t lastStep = major - shortBy;
+  if (major == 0 || lastStep < 0) return;
+  if (centre == nullptr && (dx == 0 || dy == 0)) {
+    // Horizontal or vertical: one box.
+    const int reach = static_cast<int>(lastStep);
+    if (dy == 0) {
+      const int left = dx > 0 ? from.x : from.x - reach;
+      FillBox(left, from.y, left + reach + size, from.y + size, pen_);
+    } else {
+      const int top = dy > 0 ? from.y : from.y - reach;
+      FillBox(from.x, top, from.x + size, top + reach + size, pen_);
+    }
+    return;
+  }
+
+  const bool xMajor = std::abs(dx) > std::abs(dy);
+  const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+  const std::int64_t bias = minorStep > 0 ? 1 : 0;
+  const std::int64_t majorStart = xMajor ? from.x : from.y;
+  const std::int64_t minorStart = xMajor ? from.y : from.x;
+  const std::int64_t majorLimit = xMajor ? bitmap_.Width() : bitmap_.Height();
+
+  // Steps whose square can reach into the bitmap along the major axis.
+  std::int64_t firstStep = 0;
+  std::int64_t finalStep = lastStep;
+  if (majorStep > 0) {
+    firstStep = std::max<std::int64_t>(firstStep, -majorStart - size);
+    finalStep = std::min<std::int64_t>(finalStep, majorLimit - majorStart + size);
+  } else {
+    firstStep = std::max<std::int64_t>(firstStep, majorStart - majorLimit - size);
+    finalStep = std::min<std::int64_t>(finalStep, majorStart + size);
+  }
+  if (firstStep > finalStep) return;
+
+  const std::int64_t period = 2 * major;
+  const std::int64_t numerator = 2 * firstStep * minor + major - bias;
+  std::int64_t minorPos = minorStart + minorStep * (numerator / period);
+  std::int64_t error = numerator % period;
+  std::int64_t majorPos = majorStart + majorStep * firstStep;
+  for (std::int64_t k = firstStep; k <= finalStep; ++k) {
+    int x = static_cast<int>(xMajor ? majorPos : minorPos);
+    int y = static_cast<int>(xMajor ? minorPos : majorPos);
+    if (centre != nullptr) {
+      if (x > centre->x) x -= size - 1;
+      if (y > centre->y) y -= size - 1;
+    }
+    FillBox(x, y, x + size, y + size, pen_);
+    majorPos += majorStep;
+    error += 2 * minor;
+    if (error >= period) {
+      error -= period;
+      minorPos += minorStep;
+    }
+  }
+}
+
 const std::vector<int>& TCanvas::DiscInsets() {
-  const int width = DrawnPenWidth(penWidth_);
+  const int width = DevicePenWidth();
   if (discWidth_ != width) {
     TraceEllipse(width, width);
     discInsets_.assign(rowOuter_.begin(), rowOuter_.end());
@@ -466,7 +646,7 @@ const std::vector<int>& TCanvas::DiscInsets() {
 // The pen's disc centred on (x, y); an even width sits half a pixel up and left.
 void TCanvas::PenDisc(int x, int y) {
   const std::vector<int>& insets = DiscInsets();
-  const int width = DrawnPenWidth(penWidth_);
+  const int width = DevicePenWidth();
   const int left = x - width / 2;
   const int top = y - width / 2;
   for (int r = 0; r < width; ++r)
@@ -477,7 +657,7 @@ void TCanvas::PenDisc(int x, int y) {
 void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
   if (x1 == x2 && y1 == y2) return;
   const std::vector<int>& insets = DiscInsets();
-  const int width = DrawnPenWidth(penWidth_);
+  const int width = DevicePenWidth();
   const int half = width / 2;
   if (y1 == y2) {
     // The hot path of the diagram's wires: one span per row, and a row equal to the one
@@ -518,19 +698,29 @@ void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
     const std::ptrdiff_t offset = std::ptrdiff_t{bandFrom} * 3;
     const auto bytes = static_cast<std::size_t>(bandTo - bandFrom) * 3;
     // The rows between the end discs: one band pattern, stored row after row. The two pen
-    // widths of the wires get copies of a constant size, which the compiler inlines.
+    // widths of the wires, at scales 1 and 2, get copies of a constant size, which the
+    // compiler inlines.
     const int bandFirst = std::max(from, y1);
     const int bandLast = std::min(to, y2);
     if (bandFirst < bandLast) {
-      std::uint8_t pattern[3 * 8];
+      std::uint8_t pattern[3 * 16];
       const bool small = bytes <= sizeof pattern;
       if (small) FillPixels(pattern, bandTo - bandFrom, pen_);
       std::uint8_t* row = bitmap_.ScanLine(bandFirst) + offset;
       const std::ptrdiff_t stride = bitmap_.Stride();
+      const auto copyRows = [&](auto size) {
+        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, size);
+      };
       if (small && bytes == 18) {
-        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 18);
+        copyRows(std::integral_constant<std::size_t, 18>{});
       } else if (small && bytes == 6) {
-        for (int y = bandFirst; y < bandLast; ++y, row += stride) std::memcpy(row, pattern, 6);
+        copyRows(std::integral_constant<std::size_t, 6>{});
+      } else if (small && bytes == 36) {
+        copyRows(std::integral_constant<std::size_t, 36>{});
+      } else if (small && bytes == 12) {
+        copyRows(std::integral_constant<std::size_t, 12>{});
+      } else if (small) {
+        copyRows(bytes);
       } else {
         for (int y = bandFirst; y < bandLast; ++y, row += stride) {
           FillPixels(row, bandTo - bandFrom, pen_);
@@ -578,9 +768,13 @@ void TCanvas::WideLine(int x1, int y1, int x2, int y2) {
 // Text
 
 TCanvas::TextCell& TCanvas::CellFor(std::string_view text) {
+  if (cellScale_ != Scale()) {
+    textCells_.clear();
+    cellScale_ = Scale();
+  }
   if (const auto found = textCells_.find(text); found != textCells_.end()) return *found->second;
   auto cell = std::make_unique<TextCell>();
-  const QFontMetrics metrics(CaptionFont());
+  const QFontMetrics metrics(CaptionFont(cellScale_));
   const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   cell->size = {metrics.horizontalAdvance(string), metrics.height()};
   TextCell& result = *cell;
@@ -595,7 +789,7 @@ const TBitmap& TCanvas::RenderingFor(TextCell& cell, std::string_view text) {
   if (!pixels->Empty()) {
     QImage image = pixels->WrapAsImage();
     image.fill(QColor(RedOf(brush_), GreenOf(brush_), BlueOf(brush_)));
-    const QFont font = CaptionFont();
+    const QFont font = CaptionFont(cellScale_);
     const QFontMetrics metrics(font);
     QPainter painter(&image);
     painter.setFont(font);
@@ -610,7 +804,7 @@ const TBitmap& TCanvas::RenderingFor(TextCell& cell, std::string_view text) {
 void TCanvas::TextOut(int x, int y, std::string_view text) {
   TextCell& cell = CellFor(text);
   const TBitmap& pixels = RenderingFor(cell, text);
-  CopyRect(x, y, pixels.Width(), pixels.Height(), pixels, 0, 0);
+  CopyPixels(Scaled(x), Scaled(y), pixels.Width(), pixels.Height(), pixels, 0, 0);
 }
 
 TSize TCanvas::TextExtent(std::string_view text) { return CellFor(text).size; }
@@ -620,35 +814,51 @@ TSize TCanvas::TextExtent(std::string_view text) { return CellFor(text).size; }
 
 void TCanvas::CopyRect(int x, int y, int width, int height, const TBitmap& source, int sourceX,
                        int sourceY) {
+  CopyPixels(Scaled(x), Scaled(y), Scaled(width), Scaled(height), source, Scaled(sourceX),
+             Scaled(sourceY));
+}
+
+void TCanvas::CopyPixels(int x, int y, int width, int height, const TBitmap& source, int sourceX,
+                         int sourceY) {
   if (width <= 0 || height <= 0) return;
-  // Clip against the source, then against this bitmap, moving both corners together.
-  const auto clip = [&](int& position, int& otherPosition, int& extent, int limit) {
+  // Clip against the source, then against this bitmap, moving both corners together. The
+  // arithmetic is wide enough for corners anywhere in the range of int.
+  std::int64_t left = x;
+  std::int64_t top = y;
+  std::int64_t fromX = sourceX;
+  std::int64_t fromY = sourceY;
+  std::int64_t columns = width;
+  std::int64_t rows = height;
+  const auto clip = [](std::int64_t& position, std::int64_t& otherPosition, std::int64_t& extent,
+                       int limit) {
     if (position < 0) {
       extent += position;
       otherPosition -= position;
       position = 0;
     }
-    extent = std::min(extent, limit - position);
+    extent = std::min<std::int64_t>(extent, limit - position);
   };
-  clip(sourceX, x, width, source.Width());
-  clip(sourceY, y, height, source.Height());
-  clip(x, sourceX, width, bitmap_.Width());
-  clip(y, sourceY, height, bitmap_.Height());
-  if (width <= 0 || height <= 0) return;
-  const std::size_t bytes = static_cast<std::size_t>(width) * 3;
-  const bool upwards = &source == &bitmap_ && y > sourceY;
-  for (int i = 0; i < height; ++i) {
-    const int row = upwards ? height - 1 - i : i;
-    std::memmove(bitmap_.ScanLine(y + row) + std::ptrdiff_t{x} * 3,
-                 source.ScanLine(sourceY + row) + std::ptrdiff_t{sourceX} * 3, bytes);
+  clip(fromX, left, columns, source.Width());
+  clip(fromY, top, rows, source.Height());
+  clip(left, fromX, columns, bitmap_.Width());
+  clip(top, fromY, rows, bitmap_.Height());
+  if (columns <= 0 || rows <= 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(columns) * 3;
+  const bool upwards = &source == &bitmap_ && top > fromY;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    const std::int64_t row = upwards ? rows - 1 - i : i;
+    std::memmove(bitmap_.ScanLine(static_cast<int>(top + row)) + left * 3,
+                 source.ScanLine(static_cast<int>(fromY + row)) + fromX * 3, bytes);
   }
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& picture, TTransparency transparency) {
   if (picture.Empty()) return;
+  x = Scaled(x);
+  y = Scaled(y);
   // A bitmap drawn onto itself has nothing to leave out: it is copied as it is.
   if (transparency == TTransparency::Opaque || &picture == &bitmap_) {
-    CopyRect(x, y, picture.Width(), picture.Height(), picture, 0, 0);
+    CopyPixels(x, y, picture.Width(), picture.Height(), picture, 0, 0);
     return;
   }
   // The picture's runs of kept pixels are worked out once per change of the picture.

@@ -3,7 +3,10 @@
 #include "platform/Canvas.h"
 #include "platform/PictureFile.h"
 
-void TImage::LoadFromFile(std::string_view name) { LoadPictureFile(name, picture_); }
+void TImage::LoadFromFile(std::string_view name) {
+  LoadPictureFile(name, picture_);
+  fileName_.assign(name);
+}
 
 void TImage::DrawInto(TCanvas& canvas, int x, int y) const {
   if (picture_.Empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/Bitmap.h"
@@ -37,9 +38,11 @@ class TImage {
   TBitmap& Picture() { return picture_; }
   const TBitmap& Picture() const { return picture_; }
 
-  // Replaces the picture with the file's content; on any error the picture is kept and the
-  // error (EPlatformError) passes to the caller.
+  // Replaces the picture with the file's content, read at the picture's scale; on any error
+  // the picture is kept and the error (EPlatformError) passes to the caller.
   void LoadFromFile(std::string_view name);
+  // The name of the file the picture was last read from; empty when none was.
+  const std::string& FileName() const { return fileName_; }
 
   // Draws the picture into `canvas` with its top-left corner at (x, y), honouring Transparent.
   void DrawInto(TCanvas& canvas, int x, int y) const;
@@ -52,4 +55,5 @@ class TImage {
   int height_ = 0;
   bool transparent_ = false;
   TBitmap picture_;
+  std::string fileName_;
 };

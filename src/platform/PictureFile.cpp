@@ -118,7 +118,21 @@ fs::path ResolveDataFile(std::string_view name) {
   return path;
 }
 
-void LoadPictureFile(std::string_view name, TBitmap& into) {
+std::string VariantName(std::string_view name, int factor) {
+  const std::size_t lastPart = name.find_last_of("/\\");
+  const std::size_t start = lastPart == std::string_view::npos ? 0 : lastPart + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < start) dot = name.size();
+  std::string variant(name.substr(0, dot));
+  variant += '@' + std::to_string(factor) + 'x';
+  variant += name.substr(dot);
+  return variant;
+}
+
+namespace {
+
+// Reads and decodes one file into `into`, each pixel enlarged `enlargement` times.
+void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
   const std::string shownName(name);
   const fs::path path = ResolveDataFile(name);
   std::ifstream file(path, std::ios::binary);
@@ -138,5 +152,26 @@ void LoadPictureFile(std::string_view name, TBitmap& into) {
     image = QImage::fromData(data, "BMP");
     if (image.isNull()) throw EPlatformError("Bitmap image is not valid");
   }
-  into.AssignImage(image);
+  into.AssignImage(image, enlargement);
+}
+
+bool FileExists(std::string_view name) {
+  std::error_code error;
+  const fs::path path = ResolveDataFile(name);
+  return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+void LoadPictureFile(std::string_view name, TBitmap& into) {
+  const int scale = into.Scale();
+  for (int factor = scale; factor > 1; --factor) {
+    if (scale % factor != 0) continue;
+    const std::string variant = VariantName(name, factor);
+    if (FileExists(variant)) {
+      LoadOneFile(variant, into, scale / factor);
+      return;
+    }
+  }
+  LoadOneFile(name, into, scale);
 }

@@ -1,5 +1,5 @@
-// Composing a frame allocates nothing on the heap once the first frame has been composed.
-// This executable replaces the global allocation functions to count allocations.
+// Composing a frame allocates nothing on the heap once the first frame at a scale has been
+// composed. This executable replaces the global allocation functions to count allocations.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,17 +29,21 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;
   TACUmodell& model = *fixture.model;
-  model.Paint();
-  // Every state of the controls draws a different set of dashes; visit a few.
-  const std::int16_t notches[][2] = {{0, 0}, {-4, 3}, {4, 1}, {-1, 0}, {2, 4}};
-  for (const auto& notch : notches) {
-    model.UpperSwitch->SetPosition(notch[0]);
-    model.LowerSwitch->SetPosition(notch[1]);
-    fixture.host.upperAir = static_cast<std::uint8_t>(notch[1] % 4);
-    fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
-    const long before = allocations.load();
-    for (int frame = 0; frame < 8; ++frame) model.Paint();
-    EXPECT_EQ(allocations.load() - before, 0) << notch[0] << "/" << notch[1];
+  for (const int scale : {1, 2, 1}) {
+    model.SetRenderScale(scale);
+    model.Paint();
+    // Every state of the controls draws a different set of dashes; visit a few.
+    const std::int16_t notches[][2] = {{0, 0}, {-4, 3}, {4, 1}, {-1, 0}, {2, 4}};
+    for (const auto& notch : notches) {
+      model.UpperSwitch->SetPosition(notch[0]);
+      model.LowerSwitch->SetPosition(notch[1]);
+      fixture.host.upperAir = static_cast<std::uint8_t>(notch[1] % 4);
+      fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
+      const long before = allocations.load();
+      for (int frame = 0; frame < 8; ++frame) model.Paint();
+      EXPECT_EQ(allocations.load() - before, 0)
+          << "scale " << scale << ", " << notch[0] << "/" << notch[1];
+    }
   }
 }
 

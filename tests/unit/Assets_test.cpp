@@ -431,6 +431,75 @@ TEST(AssetPictures, SelectorPointerStandsInTheGapOfItsNotchZones) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// High-resolution variants: "<name>@2x.<ext>" beside every picture, the same layout drawn at
+// twice the resolution.
+
+std::string VariantOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+TEST(AssetPictures, VariantsAreTheSameLayoutAtTwiceTheResolution) {
+  for (const TPictureCase& entry : PictureCases) {
+    const std::string name = VariantOf(entry.name);
+    SCOPED_TRACE(name);
+    const auto bytes = ReadBytes(RunDir() / "Images" / name);
+    ASSERT_FALSE(bytes.empty()) << "missing";
+    if (entry.kind == TKind::Bmp24)
+      EXPECT_EQ(bytes[28] | bytes[29] << 8, 24) << "bits per pixel";
+    else
+      EXPECT_EQ(JpegFrameMarker(bytes), 0xC0) << "not a baseline JPEG";
+    const QImage plain = LoadPicture(entry.name);
+    const QImage image = LoadPicture(name);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), plain.size() * 2);
+    // The variant shows the same picture: shrunk by averaging 2 x 2 blocks it is close to the
+    // plain one.
+    const QImage shrunk =
+        image.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double total = 0;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) total += Distance(At(shrunk, x, y), At(plain, x, y));
+    EXPECT_LT(total / (plain.width() * plain.height()), 20.0);
+    if (entry.kind == TKind::BaselineJpeg) {
+      EXPECT_LE(Distance(At(image, 0, 0), Paper), 1.8);
+      EXPECT_LE(Distance(At(image, image.width() - 1, image.height() - 1), Paper), 1.8);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssetVariants, TransparentPicture,
+                         testing::Values("Motor@2x.bmp", "Battery@2x.bmp", "Compressor@2x.bmp"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('@'));
+                         });
+
+// The actuator's variant at the doubled geometry: the flap room is x 0..137, y 40..139, and the
+// pins stand at x 86, 102, 118, 134, 150 down to y 177, with nothing below.
+TEST(AssetPictures, MotorVariantLeavesTheDoubledFlapRoomFreeAndCarriesFivePins) {
+  const QImage image = LoadPicture("Motor@2x.bmp");
+  ASSERT_FALSE(image.isNull());
+  const QRgb key = At(image, 0, image.height() - 1);
+  for (int y = 40; y <= 139; ++y) {
+    for (int x = 0; x <= 137; ++x) {
+      ASSERT_EQ(At(image, x, y), key) << "art in the flap room at " << x << "," << y;
+    }
+  }
+  for (const int x : {86, 102, 118, 134, 150}) {
+    SCOPED_TRACE("terminal x " + std::to_string(x));
+    for (int y = 160; y <= 177; ++y) {
+      EXPECT_NE(At(image, x, y), key) << "y " << y;
+      EXPECT_NE(At(image, x + 1, y), key) << "y " << y;
+    }
+    EXPECT_EQ(At(image, x + 8, 176), key) << "no gap to the next pin";
+  }
+  for (int y = 180; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(At(image, x, y), key) << x << "," << y;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sounds
 
 struct TSoundCase {

@@ -96,6 +96,27 @@ TEST(Bitmap, AssignImageConvertsAnyFormat) {
   EXPECT_EQ(bitmap.Pixel(1, 0), clGreen);
 }
 
+TEST(Bitmap, ScaleKeepsThePartOfTheDiagramCovered) {
+  TBitmap bitmap(20, 10);
+  EXPECT_EQ(bitmap.Scale(), 1);
+  bitmap.SetScale(2);
+  EXPECT_EQ(bitmap.Width(), 40);
+  EXPECT_EQ(bitmap.Height(), 20);
+  bitmap.SetScale(3);
+  EXPECT_EQ(bitmap.Width(), 60);
+  bitmap.SetScale(9);  // clamped
+  EXPECT_EQ(bitmap.Scale(), TBitmap::MaxScale);
+  EXPECT_EQ(bitmap.Width(), 80);
+  bitmap.SetScale(0);
+  EXPECT_EQ(bitmap.Scale(), 1);
+  EXPECT_EQ(bitmap.Width(), 20);
+  TBitmap copy;
+  bitmap.SetScale(2);
+  copy.Assign(bitmap);
+  EXPECT_EQ(copy.Scale(), 2);
+  EXPECT_EQ(copy.Width(), 40);
+}
+
 TEST(Bitmap, WrapAsImageSharesTheMemory) {
   TBitmap bitmap(7, 3);
   QImage image = bitmap.WrapAsImage();

@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -708,6 +709,24 @@ TEST(CanvasPictures, CopyRectIsClippedOnBothSides) {
   target.Canvas().CopyRect(0, 0, -2, 3, picture, 0, 0);
 }
 
+// Corners at the far ends of int: nothing of the source exists there, so nothing is copied
+// (the clipping arithmetic must not overflow into a large copy).
+TEST(CanvasPictures, CopyRectFromFarOutsideCopiesNothing) {
+  TBitmap picture;
+  MakePicture(picture);
+  TBitmap target;
+  PaperBitmap(target, 5, 5);
+  TBitmap before;
+  before.Assign(target);
+  constexpr int Low = std::numeric_limits<int>::min();
+  constexpr int High = std::numeric_limits<int>::max();
+  target.Canvas().CopyRect(2, 1, 24, 3, picture, Low, 0);
+  target.Canvas().CopyRect(Low, 1, High, 3, picture, 0, 0);
+  target.Canvas().CopyRect(1, Low, 3, High, picture, 0, Low);
+  target.Canvas().CopyRect(0, 0, High, High, picture, High, High);
+  EXPECT_EQ(DescribeDifferences(target, before), "");
+}
+
 TEST(CanvasPictures, CopyRectWithinOneBitmapMovesOverlappingBlocks) {
   TBitmap bitmap;
   MakePicture(bitmap);
@@ -776,6 +795,267 @@ TEST(CanvasText, CellsAreKeptPerTextAndBrushColour) {
   EXPECT_EQ(DescribeDifferences(first, again), "");
   EXPECT_EQ(first.Pixel(0, 0), clWhite);
   EXPECT_EQ(first.Pixel(0, 20), clYellow);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scale: the same calls on a bitmap of scale 2, checked against the rule written in Canvas.h.
+// Probes are in the bitmap's own pixels; a diagram pixel (x, y) is the block (2x..2x+1,
+// 2y..2y+1).
+
+TEST(CanvasScale, PixelsAtTheEdgesOfEveryShapeAtScaleTwo) {
+  const std::vector<TRuleCase> cases = {
+      {"A box covers the blocks of its pixels, its outline one block thick",
+       [](TCanvas& canvas) { canvas.Rectangle(3, 4, 15, 12); },
+       {{6, 8, Ink},
+        {7, 9, Ink},
+        {29, 23, Ink},
+        {28, 22, Ink},
+        {8, 10, Fill},
+        {27, 21, Fill},
+        {30, 16, Paper},
+        {16, 24, Paper},
+        {5, 16, Paper},
+        {16, 7, Paper}}},
+      {"FillRect covers the blocks of its pixels",
+       [](TCanvas& canvas) { canvas.FillRect(3, 4, 15, 12); },
+       {{6, 8, Fill}, {29, 23, Fill}, {30, 23, Paper}, {29, 24, Paper}, {5, 8, Paper}}},
+      {"A 1-pixel line covers the blocks of its pixels, the end block left out",
+       [](TCanvas& canvas) {
+         Line(canvas, {{2, 2}, {30, 2}});
+         Line(canvas, {{40, 30}, {12, 30}});
+         Line(canvas, {{2, 5}, {2, 30}});
+       },
+       {{4, 4, Ink},
+        {5, 5, Ink},
+        {59, 5, Ink},
+        {60, 4, Paper},
+        {3, 4, Paper},
+        {30, 3, Paper},
+        {30, 6, Paper},
+        {81, 61, Ink},
+        {26, 60, Ink},
+        {25, 60, Paper},
+        {82, 60, Paper},
+        {4, 10, Ink},
+        {5, 59, Ink},
+        {4, 60, Paper}}},
+      {"A 6-pixel pen is 12 pixels wide: the band of its blocks, rounded finer at the ends",
+       [](TCanvas& canvas) {
+         canvas.SetPenWidth(6);
+         Line(canvas, {{8, 15}, {32, 15}});
+       },
+       {{40, 24, Ink},
+        {40, 35, Ink},
+        {40, 23, Paper},
+        {40, 36, Paper},
+        {10, 29, Ink},
+        {10, 30, Ink},
+        {9, 30, Paper},
+        {69, 29, Ink},
+        {70, 30, Paper},
+        {10, 24, Paper},
+        {69, 35, Paper},
+        {12, 25, Ink},  // the enlarged scale-1 end starts at x 14 on this row
+        {11, 25, Paper}}},
+      {"A pie runs counter-clockwise; its radii cover the blocks of the scale-1 radii",
+       [](TCanvas& canvas) { canvas.Pie(0, 0, 50, 50, 50, 25, 25, 0); },
+       {{80, 20, Fill},
+        {20, 20, Paper},
+        {20, 80, Paper},
+        {80, 80, Paper},
+        {50, 50, Ink},
+        {70, 50, Ink},
+        {70, 51, Ink},
+        {70, 49, Fill},
+        {70, 52, Paper},
+        {50, 30, Ink},
+        {51, 30, Ink},
+        {52, 30, Fill},
+        {49, 30, Paper}}},
+      {"An ellipse's outline is one block thick inside its box",
+       [](TCanvas& canvas) { canvas.Ellipse(10, 10, 40, 40); },
+       {{20, 49, Ink},
+        {21, 49, Ink},
+        {22, 49, Fill},
+        {79, 49, Ink},
+        {78, 49, Ink},
+        {77, 49, Fill},
+        {49, 20, Ink},
+        {49, 21, Ink},
+        {49, 79, Ink},
+        {19, 49, Paper},
+        {80, 49, Paper},
+        {49, 80, Paper},
+        {49, 49, Fill},
+        {22, 22, Paper}}},
+      {"A polygon includes the blocks of its corners",
+       [](TCanvas& canvas) {
+         Shape(canvas, {{23, 0}, {23, 10}, {27, 10}, {27, 0}});
+       },
+       {{46, 0, Ink},
+        {47, 21, Ink},
+        {55, 21, Ink},
+        {54, 0, Ink},
+        {50, 1, Ink},
+        {50, 21, Ink},
+        {50, 10, Fill},
+        {53, 19, Fill},
+        {56, 10, Paper},
+        {45, 10, Paper},
+        {50, 22, Paper}}},
+  };
+  for (const TRuleCase& ruleCase : cases) {
+    SCOPED_TRACE(ruleCase.rule);
+    TBitmap bitmap(50, 50);
+    bitmap.SetScale(2);
+    ASSERT_EQ(bitmap.Width(), 100);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(Paper);
+    canvas.FillRect(0, 0, 50, 50);
+    canvas.SetBrushColor(Fill);
+    Pen(canvas, 1, Ink);
+    ruleCase.draw(canvas);
+    for (const TProbe& probe : ruleCase.probes)
+      EXPECT_EQ(bitmap.Pixel(probe.x, probe.y), probe.colour)
+          << "at (" << probe.x << "," << probe.y << ")";
+  }
+}
+
+// A copy of `bitmap` with each pixel repeated `factor` times in both directions.
+void Enlarge(const TBitmap& bitmap, int factor, TBitmap& into) {
+  into.SetSize(bitmap.Width() * factor, bitmap.Height() * factor);
+  for (int y = 0; y < into.Height(); ++y)
+    for (int x = 0; x < into.Width(); ++x)
+      into.SetPixel(x, y, bitmap.Pixel(x / factor, y / factor));
+}
+
+int CountDifferences(const TBitmap& a, const TBitmap& b) {
+  int count = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) count += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+  return count;
+}
+
+// Slanted lines, ellipses and round ends are traced at the finer grid: close to the enlarged
+// scale-1 drawing, yet not equal to it.
+TEST(CanvasScale, CurvesAndSlantsAreTracedAtTheFinerGrid) {
+  const std::vector<std::pair<const char*, std::function<void(TCanvas&)>>> drawings = {
+      {"slanted line",
+       [](TCanvas& canvas) {
+         Line(canvas, {{5, 5}, {44, 20}});
+       }},
+      {"ellipse", [](TCanvas& canvas) { canvas.Ellipse(3, 4, 45, 30); }},
+      {"wide slanted line",
+       [](TCanvas& canvas) {
+         canvas.SetPenWidth(4);
+         Line(canvas, {{10, 10}, {40, 30}});
+       }},
+  };
+  for (const auto& [name, draw] : drawings) {
+    SCOPED_TRACE(name);
+    TBitmap plain(50, 40);
+    TBitmap fine(50, 40);
+    fine.SetScale(2);
+    for (TBitmap* bitmap : {&plain, &fine}) {
+      TCanvas& canvas = bitmap->Canvas();
+      canvas.SetBrushColor(Paper);
+      canvas.FillRect(0, 0, 50, 40);
+      canvas.SetBrushColor(Fill);
+      Pen(canvas, 1, Ink);
+      draw(canvas);
+    }
+    TBitmap enlarged;
+    Enlarge(plain, 2, enlarged);
+    int inked = 0;
+    for (int y = 0; y < enlarged.Height(); ++y)
+      for (int x = 0; x < enlarged.Width(); ++x) inked += enlarged.Pixel(x, y) == Ink ? 1 : 0;
+    const int differences = CountDifferences(fine, enlarged);
+    EXPECT_GT(differences, 0);
+    EXPECT_LT(differences, inked);
+  }
+}
+
+TEST(CanvasScale, PicturesAndCopiesLandOnTheScaledPlace) {
+  TBitmap picture(2, 2);
+  picture.SetScale(2);
+  picture.Canvas().SetBrushColor(clRed);
+  picture.Canvas().FillRect(0, 0, 2, 2);
+  TBitmap bitmap(10, 10);
+  bitmap.SetScale(2);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.SetBrushColor(Paper);
+  canvas.FillRect(0, 0, 10, 10);
+  canvas.Draw(3, 1, picture);
+  EXPECT_EQ(bitmap.Pixel(6, 2), clRed);
+  EXPECT_EQ(bitmap.Pixel(9, 5), clRed);
+  EXPECT_EQ(bitmap.Pixel(10, 5), Paper);
+  EXPECT_EQ(bitmap.Pixel(5, 2), Paper);
+  // Diagram (3, 1)-(5, 3) copied to (0, 6).
+  canvas.CopyRect(0, 6, 2, 2, bitmap, 3, 1);
+  EXPECT_EQ(bitmap.Pixel(0, 12), clRed);
+  EXPECT_EQ(bitmap.Pixel(3, 15), clRed);
+  EXPECT_EQ(bitmap.Pixel(4, 12), Paper);
+}
+
+// A caption at scale 2 is set at twice the pixel size: a pixel-doubled copy would have every
+// aligned 2 x 2 block of one colour.
+TEST(CanvasScale, TextIsSetAtTheScaledSizeNotEnlarged) {
+  TBitmap plain(60, 20);
+  TBitmap fine(60, 20);
+  fine.SetScale(2);
+  fine.Canvas().SetBrushColor(Paper);
+  fine.Canvas().FillRect(0, 0, 60, 20);
+  plain.Canvas().SetBrushColor(clWhite);
+  fine.Canvas().SetBrushColor(clWhite);
+  const TSize plainCell = plain.Canvas().TextExtent("Relay 1");
+  const TSize fineCell = fine.Canvas().TextExtent("Relay 1");
+  EXPECT_NEAR(fineCell.cx, 2 * plainCell.cx, 3);
+  EXPECT_NEAR(fineCell.cy, 2 * plainCell.cy, 3);
+  QFont doubled = DefaultFont();
+  doubled.setPixelSize(DefaultFont().pixelSize() * 2);
+  EXPECT_EQ(fineCell.cy, QFontMetrics(doubled).height());
+
+  fine.Canvas().TextOut(3, 2, "Relay 1");
+  EXPECT_EQ(fine.Pixel(6, 4), clWhite);
+  EXPECT_EQ(fine.Pixel(5, 4), Paper);
+  int mixedBlocks = 0;
+  int dark = 0;
+  for (int y = 4; y + 1 < 4 + fineCell.cy; y += 2) {
+    for (int x = 6; x + 1 < 6 + fineCell.cx; x += 2) {
+      const TColor corner = fine.Pixel(x, y);
+      mixedBlocks += (fine.Pixel(x + 1, y) != corner || fine.Pixel(x, y + 1) != corner ||
+                      fine.Pixel(x + 1, y + 1) != corner)
+                         ? 1
+                         : 0;
+      dark += RedOf(corner) < 64 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 10);
+  EXPECT_GT(mixedBlocks, 20);
+}
+
+TEST(CanvasScale, BackAtScaleOneEveryCallDrawsAsBefore) {
+  const auto draw = [](TBitmap& bitmap) {
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(Paper);
+    canvas.FillRect(0, 0, 50, 50);
+    canvas.SetBrushColor(Fill);
+    Pen(canvas, 1, Ink);
+    canvas.Pie(0, 0, 50, 50, 50, 20, 10, 0);
+    canvas.Ellipse(10, 10, 40, 40);
+    canvas.TextOut(2, 30, "Motor");
+    canvas.SetPenWidth(4);
+    Line(canvas, {{3, 45}, {47, 38}});
+  };
+  TBitmap never(50, 50);
+  draw(never);
+  TBitmap returned(50, 50);
+  returned.SetScale(2);
+  draw(returned);
+  returned.SetScale(1);
+  ASSERT_EQ(returned.Width(), 50);
+  draw(returned);
+  EXPECT_EQ(DescribeDifferences(returned, never), "");
 }
 
 }  // namespace

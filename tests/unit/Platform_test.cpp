@@ -103,6 +103,60 @@ TEST_F(PictureFileTest, PictureIsReplacedOnlyWhenTheWholeFileDecoded) {
   EXPECT_NE(image.Picture().Pixel(3, 3), clBlack);
 }
 
+// At a scale above 1 the "@<k>x" variant is read where it exists (any case, either slash),
+// else the largest variant whose factor divides the scale, else the plain file, enlarged to
+// make up the rest.
+TEST_F(PictureFileTest, ScaledPicturesComeFromVariantsOrAreEnlarged) {
+  EXPECT_EQ(VariantName("Images\\Motor.bmp", 2), "Images\\Motor@2x.bmp");
+  EXPECT_EQ(VariantName("Images/Upper-1.jpg", 3), "Images/Upper-1@3x.jpg");
+  EXPECT_EQ(VariantName("v1.0/Plain", 2), "v1.0/Plain@2x");
+  QImage variant(14, 10, QImage::Format_RGB888);
+  variant.fill(QColor(200, 10, 10));
+  variant.save("Images/MOTOR@2X.bmp", "BMP");
+  struct TCase {
+    int scale;
+    int width;  // 7 plain, 14 the variant
+    TColor colour;
+  };
+  const TColor plain = RGBColour(10, 200, 30);
+  const TColor red = RGBColour(200, 10, 10);
+  for (const TCase& c :
+       {TCase{1, 7, plain}, TCase{2, 14, red}, TCase{3, 21, plain}, TCase{4, 28, red}}) {
+    SCOPED_TRACE(c.scale);
+    TBitmap picture;
+    picture.SetScale(c.scale);
+    LoadPictureFile("images\\Motor.bmp", picture);
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(picture.Height(), c.width * 5 / 7);
+    EXPECT_EQ(picture.Scale(), c.scale);
+    EXPECT_EQ(picture.Pixel(c.width - 1, 0), c.colour);
+  }
+  // A plain picture enlarged repeats each pixel in a block.
+  QImage corner(2, 1, QImage::Format_RGB888);
+  corner.setPixelColor(0, 0, QColor(0, 0, 255));
+  corner.setPixelColor(1, 0, QColor(255, 255, 255));
+  corner.save("Images/corner.bmp", "BMP");
+  TBitmap enlarged;
+  enlarged.SetScale(3);
+  LoadPictureFile("Images/corner.bmp", enlarged);
+  EXPECT_EQ(enlarged.Width(), 6);
+  EXPECT_EQ(enlarged.Height(), 3);
+  EXPECT_EQ(enlarged.Pixel(2, 2), clBlue);
+  EXPECT_EQ(enlarged.Pixel(3, 0), clWhite);
+  // A variant that does not decode is an error; a missing plain file names the plain file.
+  Write("Images/Upper0@2x.jpg", "GIF89a");
+  TBitmap broken;
+  broken.SetScale(2);
+  EXPECT_THROW(LoadPictureFile("Images\\Upper0.jpg", broken), EPlatformError);
+  EXPECT_TRUE(broken.Empty());
+  try {
+    LoadPictureFile("Images\\Gone.bmp", broken);
+    ADD_FAILURE() << "no error";
+  } catch (const EPlatformError& error) {
+    EXPECT_STREQ(error.what(), "Cannot open file Images\\Gone.bmp");
+  }
+}
+
 namespace {
 
 class TRecordingReporter : public TErrorReporter {
