@@ -1,7 +1,8 @@
 # Where an installation puts things (relative to the prefix):
 #   bin/acu-wiring                       launcher: runs the program in its data folder
 #   libexec/acu-wiring/acu-wiring        the program
-#   share/acu-wiring/                    its sounds and Images/
+#   share/acu-wiring/                    its sounds and Images/ (every picture and its @2x
+#                                        variant)
 # Paths between them are relative, so an installed tree works wherever its prefix is.
 
 set(ACU_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/acu-wiring)
