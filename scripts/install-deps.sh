@@ -13,6 +13,12 @@ packages=(
   dpkg-dev file desktop-file-utils
 )
 
+# Reliability: sound resampling, and clang's libFuzzer for the fuzz targets.
+packages+=(
+  libsamplerate0-dev
+  clang-14 libclang-rt-14-dev
+)
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
