@@ -170,7 +170,10 @@ std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioForma
   std::int64_t frames = sound.frames;
   if (format.sampleRate() != sound.sampleRate && frames > 0) {
     const double ratio = double(format.sampleRate()) / double(sound.sampleRate);
-    const std::int64_t outFrames = OutputFrame(sound.frames, sound.sampleRate, format);
+    // A very low file rate must not blow the output up: the end beyond the bound is cut.
+    const std::int64_t outFrames =
+        std::min<std::int64_t>(OutputFrame(sound.frames, sound.sampleRate, format),
+                               std::int64_t(MaximumSoundSamples) / outChannels);
     std::vector<float> resampled(static_cast<std::size_t>(outFrames) *
                                  static_cast<std::size_t>(outChannels));
     SRC_DATA conversion{};

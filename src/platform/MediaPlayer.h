@@ -42,6 +42,7 @@ TDecodedSound DecodeSoundFile(std::string_view name);
 
 // The sound in `format`: channels mapped (a mono file feeds every output channel, a mono
 // output gets the mix of all), resampled to the format's rate, samples in its sample format.
+// At most MaximumSoundSamples samples: the end of a sound that would give more is cut.
 std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format);
 
 // An invisible player for one WAV file.
