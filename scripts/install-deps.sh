@@ -14,6 +14,12 @@ packages=(
   dbus dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
+# Reliability: sound resampling, and clang's libFuzzer for the fuzz targets.
+packages+=(
+  libsamplerate0-dev
+  clang-14 libclang-rt-14-dev
+)
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

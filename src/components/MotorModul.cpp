@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Canvas.h"
+#include "platform/PictureFile.h"
 
 namespace {
 
@@ -46,11 +47,14 @@ TMotor::TMotor(TImage* owner, std::int16_t left, std::int16_t top) : TImage(owne
 }
 
 void TMotor::Redraw() {
-  TCanvas& blank = Picture().Canvas();
-  blank.SetBrushColor(DiagramColour);
-  blank.FillRect(0, 0, 150, 150);
-
-  LoadFromFile(BodyPictureFile);
+  // A picture is replaced only by a complete read, so a failed read leaves the last good one.
+  try {
+    LoadFromFile(BodyPictureFile);
+  } catch (...) {
+    needsRedraw_ = true;
+    throw;
+  }
+  needsRedraw_ = false;
 
   TCanvas& canvas = Picture().Canvas();
   canvas.SetPenColor(clBlack);

@@ -28,12 +28,17 @@ class TMotor : public TImage {
   void SetTarget(std::int16_t target) { target_ = target; }
 
   // Rebuilds the picture for the current Position. When the body picture cannot be read the
-  // error passes on and the previous bitmap stays, blanked to the diagram's colour.
+  // error passes on, the last good picture stays and NeedsRedraw() is true until a redraw
+  // succeeds.
   virtual void Redraw();
+
+  // True when the last redraw failed, so the picture may not show the current Position.
+  bool NeedsRedraw() const { return needsRedraw_; }
 
  private:
   std::array<std::int32_t, TerminalCount> terminalX_{};
   std::int32_t terminalY_ = 0;
   std::int16_t target_ = 0;
   std::int16_t position_ = 0;
+  bool needsRedraw_ = false;
 };

@@ -1,5 +1,8 @@
 // Stepping the actuators toward their targets, one position per step-timer tick, and the air
 // levers that set two of the targets.
+#include <algorithm>
+#include <iterator>
+
 #include "model/ACUmodellmodul.h"
 
 namespace {
@@ -24,6 +27,20 @@ void TACUmodell::StepActuators() {
   for (int i = 0; i < 8; ++i) {
     arrived[i] = driven[i]->Position() == driven[i]->Target();
     allArrived = allArrived && arrived[i];
+  }
+
+  // An actuator whose last redraw failed is drawn again now unless it steps (and so redraws)
+  // on this tick; a failure ends the tick here, and the still running timer tries again.
+  TMotor* const all[] = {
+      SuctionThrottlingValve.get(), UpperQuantity.get(), LeftRecirculationFlap.get(),
+      UpperTemperature.get(),       BullsEyesFlap.get(), WaterTap.get(),
+      LowerTemperature.get(),       LowerQuantity.get(), RightRecirculationFlap.get()};
+  for (TMotor* actuator : all) {
+    const TMotor* stepsWith =
+        actuator == RightRecirculationFlap.get() ? LeftRecirculationFlap.get() : actuator;
+    const auto slot = std::find(std::begin(driven), std::end(driven), stepsWith);
+    const bool steps = !arrived[slot - std::begin(driven)];
+    if (actuator->NeedsRedraw() && !steps) actuator->Redraw();
   }
 
   if (allArrived) {

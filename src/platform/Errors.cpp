@@ -1,5 +1,8 @@
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
 #include <exception>
 
 namespace {
@@ -10,6 +13,11 @@ bool IsPeriodic(THandlerSource source) {
 }
 
 }  // namespace
+
+THandlerGuard::THandlerGuard(TErrorReporter& reporter)
+    : reporter_(reporter), context_(std::make_unique<QObject>()) {}
+
+THandlerGuard::~THandlerGuard() = default;
 
 bool THandlerGuard::Run(THandlerSource source, const std::function<void()>& handler) {
   try {
@@ -27,6 +35,17 @@ void THandlerGuard::Report(THandlerSource source, const std::string& message) {
   if (boxOpen_ || (IsPeriodic(source) && last == message)) return;
   last = message;
   boxOpen_ = true;
+  if (IsPeriodic(source) && QCoreApplication::instance() != nullptr) {
+    // A box opened inside a timer's handler would hold that timer until the box closes: show
+    // it from the event loop once the handler has returned. Dropped with the guard.
+    QMetaObject::invokeMethod(
+        context_.get(), [this, message] { Show(message); }, Qt::QueuedConnection);
+    return;
+  }
+  Show(message);
+}
+
+void THandlerGuard::Show(const std::string& message) {
   try {
     reporter_.ShowError(message);
   } catch (...) {

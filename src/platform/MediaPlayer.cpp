@@ -1,5 +1,6 @@
 #include "platform/MediaPlayer.h"
 
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <QAudioDevice>
@@ -27,40 +28,69 @@ class TSteadyClock : public TClock {
   }
 };
 
-// The whole decoded file: interleaved 16-bit samples.
-struct TDecodedSound {
-  std::vector<std::int16_t> samples;
-  std::int64_t frames = 0;
-  int sampleRate = 0;
-  int channels = 0;
-};
-
 // Closes a libsndfile handle when leaving scope.
 struct TSoundFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using TSoundFileHandle = std::unique_ptr<SNDFILE, TSoundFileCloser>;
 
-// Decodes the whole file; raises EPlatformError with libsndfile's own text when it cannot.
-TDecodedSound DecodeSoundFile(const std::filesystem::path& path) {
-  SF_INFO info{};
-  TSoundFileHandle file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) throw EPlatformError(sf_strerror(nullptr));
-  if (info.frames <= 0 || info.channels <= 0 || info.samplerate <= 0) {
-    throw EPlatformError("File contains no audio frames.");
+// Frames read per call while decoding.
+constexpr sf_count_t DecodeBlockFrames = 8192;
+
+}  // namespace
+
+TDecodedSound DecodeSoundFile(std::string_view name) {
+  const std::filesystem::path folder =
+      std::filesystem::absolute(ResolveDataFile(name)).parent_path().lexically_normal();
+  std::string where = folder.string();
+  if (where.size() > 1 && where.back() == '/') where.pop_back();
+  const auto fail = [&](const std::string& cause) -> EPlatformError {
+    return EPlatformError("Cannot open sound file " + std::string(name) + " in " + where + ": " +
+                          cause);
+  };
+
+  TDataFile data = OpenDataFile(name, MaximumDataFileSize);
+  switch (data.Refusal()) {
+    case TDataFile::TRefusal::None: break;
+    case TDataFile::TRefusal::CannotOpen:
+      // Worded as the library words a failed open.
+      throw fail(data.SystemError() != 0
+                     ? "System error : " + std::string(std::strerror(data.SystemError())) + "."
+                     : std::string("Not a regular file."));
+    case TDataFile::TRefusal::TooLarge: throw fail("File is too large.");
   }
+  SF_INFO info{};
+  TSoundFileHandle file(sf_open_fd(data.Descriptor(), SFM_READ, &info, SF_TRUE));
+  if (!file) throw fail(sf_strerror(nullptr));
+  data.Release();  // the handle closes it now
+  if (info.channels <= 0 || info.samplerate <= 0) throw fail("File contains no audio frames.");
+
+  // Read block by block rather than trusting the announced length; floating-point data comes
+  // as it is, integer data scaled to -1..1.
   TDecodedSound sound;
   sound.sampleRate = info.samplerate;
   sound.channels = info.channels;
-  sound.samples.resize(static_cast<std::size_t>(info.frames) *
-                       static_cast<std::size_t>(info.channels));
-  const sf_count_t read = sf_readf_short(file.get(), sound.samples.data(), info.frames);
-  if (sf_error(file.get()) != SF_ERR_NO_ERROR) throw EPlatformError(sf_strerror(file.get()));
-  if (read <= 0) throw EPlatformError("File contains no audio frames.");
-  sound.frames = read;
-  sound.samples.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels));
+  const auto channels = static_cast<std::size_t>(info.channels);
+  for (;;) {
+    const std::size_t filled = sound.samples.size();
+    if (filled + channels * DecodeBlockFrames > MaximumSoundSamples) {
+      throw fail("Sound is too long.");
+    }
+    sound.samples.resize(filled + channels * DecodeBlockFrames);
+    const sf_count_t read =
+        sf_readf_float(file.get(), sound.samples.data() + filled, DecodeBlockFrames);
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) throw fail(sf_strerror(file.get()));
+    sound.samples.resize(filled +
+                         channels * static_cast<std::size_t>(std::max<sf_count_t>(read, 0)));
+    if (read < DecodeBlockFrames) break;
+  }
+  sound.frames = static_cast<std::int64_t>(sound.samples.size() / channels);
+  if (sound.frames <= 0) throw fail("File contains no audio frames.");
+  sound.samples.shrink_to_fit();
   return sound;
 }
+
+namespace {
 
 // The output format: the file's own rate and channels in the first sample format the device
 // accepts, else the device's preferred format (the samples are then converted to it).
@@ -109,47 +139,68 @@ std::int64_t OutputFrame(std::int64_t fileFrame, int fileRate, const QAudioForma
   return fileFrame * format.sampleRate() / fileRate;
 }
 
-// The decoded samples in the output format. Channels map one to one (a mono file feeds every
-// output channel, a mono output gets the mix of all); other rates interpolate linearly.
-std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format) {
-  const int outChannels = format.channelCount();
-  const int outBytesPerSample = format.bytesPerSample();
-  const std::int64_t outFrames = OutputFrame(sound.frames, sound.sampleRate, format);
-  std::vector<char> bytes(static_cast<std::size_t>(outFrames) *
-                          static_cast<std::size_t>(format.bytesPerFrame()));
-  if (format.sampleFormat() == QAudioFormat::Int16 && outChannels == sound.channels &&
-      format.sampleRate() == sound.sampleRate) {
-    std::memcpy(bytes.data(), sound.samples.data(), bytes.size());
-    return bytes;
-  }
-  const auto sampleAt = [&](std::int64_t frame, int channel) {
-    return float(sound.samples[static_cast<std::size_t>(frame * sound.channels + channel)]) /
-           32768.0f;
-  };
-  const auto channelAt = [&](std::int64_t frame, int outChannel) {
-    if (sound.channels == 1) return sampleAt(frame, 0);
+// The file's channels mapped onto `outChannels`: a mono file feeds every output channel, a
+// mono output gets the mix of all, otherwise channel n plays channel n (of the file's first
+// channels, repeating them when the output has more).
+std::vector<float> MapChannels(const TDecodedSound& sound, int outChannels) {
+  if (outChannels == sound.channels) return sound.samples;
+  const auto frames = static_cast<std::size_t>(sound.frames);
+  std::vector<float> mapped(frames * static_cast<std::size_t>(outChannels));
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    const float* in = sound.samples.data() + frame * static_cast<std::size_t>(sound.channels);
+    float* out = mapped.data() + frame * static_cast<std::size_t>(outChannels);
     if (outChannels == 1) {
       float sum = 0.0f;
-      for (int channel = 0; channel < sound.channels; ++channel) sum += sampleAt(frame, channel);
-      return sum / float(sound.channels);
+      for (int channel = 0; channel < sound.channels; ++channel) sum += in[channel];
+      out[0] = sum / float(sound.channels);
+    } else {
+      for (int channel = 0; channel < outChannels; ++channel) {
+        out[channel] = in[sound.channels == 1 ? 0 : channel % sound.channels];
+      }
     }
-    return sampleAt(frame, outChannel % sound.channels);
-  };
+  }
+  return mapped;
+}
+
+}  // namespace
+
+std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format) {
+  const int outChannels = format.channelCount();
+  std::vector<float> samples = MapChannels(sound, outChannels);
+  std::int64_t frames = sound.frames;
+  if (format.sampleRate() != sound.sampleRate && frames > 0) {
+    const double ratio = double(format.sampleRate()) / double(sound.sampleRate);
+    // A very low file rate must not blow the output up: the end beyond the bound is cut.
+    const std::int64_t outFrames =
+        std::min<std::int64_t>(OutputFrame(sound.frames, sound.sampleRate, format),
+                               std::int64_t(MaximumSoundSamples) / outChannels);
+    std::vector<float> resampled(static_cast<std::size_t>(outFrames) *
+                                 static_cast<std::size_t>(outChannels));
+    SRC_DATA conversion{};
+    conversion.data_in = samples.data();
+    conversion.input_frames = static_cast<long>(frames);
+    conversion.data_out = resampled.data();
+    conversion.output_frames = static_cast<long>(outFrames);
+    conversion.src_ratio = ratio;
+    if (outFrames > 0 && src_simple(&conversion, SRC_SINC_MEDIUM_QUALITY, outChannels) == 0) {
+      frames = conversion.output_frames_gen;
+    } else {
+      frames = 0;
+    }
+    resampled.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(outChannels));
+    samples = std::move(resampled);
+  }
+  const int outBytesPerSample = format.bytesPerSample();
+  std::vector<char> bytes(samples.size() * static_cast<std::size_t>(outBytesPerSample));
   char* into = bytes.data();
-  for (std::int64_t outFrame = 0; outFrame < outFrames; ++outFrame) {
-    const std::int64_t scaled = outFrame * sound.sampleRate;
-    const std::int64_t frame = scaled / format.sampleRate();
-    const std::int64_t next = std::min(frame + 1, sound.frames - 1);
-    const float fraction = float(scaled % format.sampleRate()) / float(format.sampleRate());
-    for (int channel = 0; channel < outChannels; ++channel) {
-      const float first = channelAt(frame, channel);
-      const float value = first + (channelAt(next, channel) - first) * fraction;
-      WriteSample(value, format.sampleFormat(), into);
-      into += outBytesPerSample;
-    }
+  for (const float value : samples) {
+    WriteSample(value, format.sampleFormat(), into);
+    into += outBytesPerSample;
   }
   return bytes;
 }
+
+namespace {
 
 // The pull source of the audio sink: hands out the converted samples from a movable position.
 // Sequential, so that the sink sees what is left as its size.
@@ -210,7 +261,7 @@ class TMediaPlayer::Impl {
     opened_ = false;
     playing_ = false;
     anchorPosition_ = 0;
-    sound_ = DecodeSoundFile(ResolveDataFile(fileName));
+    sound_ = DecodeSoundFile(fileName);
     opened_ = true;
   }
 

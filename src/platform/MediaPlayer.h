@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class QAudioFormat;
 
 // Time source of a media player; tests inject a clock they move by hand.
 class TClock {
@@ -18,9 +21,33 @@ enum class TAudioOutput {
   Silent      // never touch an audio device (the player's state still runs on its clock)
 };
 
+// A whole decoded sound file: interleaved samples scaled to -1..1, whatever the file's own
+// sample format.
+struct TDecodedSound {
+  std::vector<float> samples;
+  std::int64_t frames = 0;
+  int sampleRate = 0;
+  int channels = 0;
+};
+
+// The most samples (frames times channels) a sound may decode to: 128 MB of samples, more
+// than six minutes of stereo at 44.1 kHz.
+inline constexpr std::size_t MaximumSoundSamples = std::size_t{1} << 25;
+
+// Decodes the sound file `name` (resolved as ResolveDataFile does) with libsndfile. Only a
+// regular file of at most MaximumDataFileSize bytes is read. On failure raises EPlatformError
+// "Cannot open sound file <name> in <absolute folder>: <cause>", the cause being the library's
+// own text ("System error : No such file or directory.", "Format not recognised.", ...).
+TDecodedSound DecodeSoundFile(std::string_view name);
+
+// The sound in `format`: channels mapped (a mono file feeds every output channel, a mono
+// output gets the mix of all), resampled to the format's rate, samples in its sample format.
+// At most MaximumSoundSamples samples: the end of a sound that would give more is cut.
+std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format);
+
 // An invisible player for one WAV file.
-// - Open() decodes the whole file at once (libsndfile); a missing or unplayable file raises
-//   EPlatformError with the library's own error text.
+// - Open() decodes the whole file at once (DecodeSoundFile); a missing or unplayable file
+//   raises EPlatformError naming the file, its folder and the library's own error text.
 // - Play() never blocks: a sound that is playing continues from where it is; one that has run
 //   to its end (or was never started) starts from its current position, which is the
 //   beginning once it has ended or been rewound.

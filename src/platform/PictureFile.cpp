@@ -1,13 +1,17 @@
 #include "platform/PictureFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -81,13 +85,22 @@ bool BitmapComplete(const QByteArray& data) {
   return std::uint64_t(pixelOffset) + rowBytes * rows <= std::uint64_t(data.size());
 }
 
-[[noreturn]] void FailJpeg(TJpegError error) {
-  throw EPlatformError("JPEG error #" + std::to_string(static_cast<int>(error)));
+[[noreturn]] void FailJpeg(TJpegError error, std::string_view name) {
+  throw EPlatformError("JPEG error #" + std::to_string(static_cast<int>(error)) + ": " +
+                       std::string(name));
 }
 
-QImage DecodeJpeg(const QByteArray& data) {
+[[noreturn]] void FailBitmap(std::string_view name) {
+  throw EPlatformError("Bitmap image is not valid: " + std::string(name));
+}
+
+bool IsJpegName(std::string_view name) {
+  return HasExtension(name, ".jpg") || HasExtension(name, ".jpeg");
+}
+
+QImage DecodeJpeg(const QByteArray& data, std::string_view name) {
   const auto byte = [&](int i) { return static_cast<std::uint8_t>(data[i]); };
-  if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) FailJpeg(TJpegError::NotJpeg);
+  if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) FailJpeg(TJpegError::NotJpeg, name);
   // The end-of-image marker, allowing for padding bytes after it.
   bool ended = false;
   for (int i = data.size() - 2; i >= 2 && i >= data.size() - 64; --i) {
@@ -96,9 +109,9 @@ QImage DecodeJpeg(const QByteArray& data) {
       break;
     }
   }
-  if (!ended) FailJpeg(TJpegError::Truncated);
+  if (!ended) FailJpeg(TJpegError::Truncated, name);
   QImage image = QImage::fromData(data, "JPEG");
-  if (image.isNull()) FailJpeg(TJpegError::Undecodable);
+  if (image.isNull()) FailJpeg(TJpegError::Undecodable, name);
   return image;
 }
 
@@ -118,6 +131,48 @@ fs::path ResolveDataFile(std::string_view name) {
   return path;
 }
 
+TDataFile OpenDataFile(std::string_view name, std::int64_t maximumSize) {
+  const fs::path path = ResolveDataFile(name);
+  // Opened without blocking, so that a FIFO without a writer cannot hold the caller; the open
+  // file itself is then checked to be a regular file of a size within the bound.
+  TDataFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.Descriptor() < 0) return TDataFile(TDataFile::TRefusal::CannotOpen, errno);
+  struct stat status {};
+  if (::fstat(file.Descriptor(), &status) != 0) {
+    return TDataFile(TDataFile::TRefusal::CannotOpen, errno);
+  }
+  if (!S_ISREG(status.st_mode)) return TDataFile(TDataFile::TRefusal::CannotOpen);
+  if (status.st_size > maximumSize) return TDataFile(TDataFile::TRefusal::TooLarge);
+  const int flags = ::fcntl(file.Descriptor(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.Descriptor(), F_SETFL, flags & ~O_NONBLOCK);
+  file.size_ = status.st_size;
+  return file;
+}
+
+TDataFile::TDataFile(TDataFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      refusal_(other.refusal_),
+      systemError_(other.systemError_),
+      size_(other.size_) {}
+
+TDataFile::~TDataFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+int TDataFile::Release() { return std::exchange(descriptor_, -1); }
+
+void DecodePicture(std::string_view name, const QByteArray& data, TBitmap& into, int enlargement) {
+  QImage image;
+  if (IsJpegName(name)) {
+    image = DecodeJpeg(data, name);
+  } else {
+    if (!BitmapComplete(data)) FailBitmap(name);
+    image = QImage::fromData(data, "BMP");
+    if (image.isNull()) FailBitmap(name);
+  }
+  into.AssignImage(image, enlargement);
+}
+
 std::string VariantName(std::string_view name, int factor) {
   const std::size_t lastPart = name.find_last_of("/\\");
   const std::size_t start = lastPart == std::string_view::npos ? 0 : lastPart + 1;
@@ -131,34 +186,39 @@ std::string VariantName(std::string_view name, int factor) {
 
 namespace {
 
-// Reads and decodes one file into `into`, each pixel enlarged `enlargement` times.
-void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
-  const std::string shownName(name);
-  const fs::path path = ResolveDataFile(name);
-  std::ifstream file(path, std::ios::binary);
-  std::error_code error;
-  if (!file || fs::is_directory(path, error)) {
-    throw EPlatformError("Cannot open file " + shownName);
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw EPlatformError("Cannot open file " + shownName);
-  const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-
-  QImage image;
-  if (HasExtension(name, ".jpg") || HasExtension(name, ".jpeg")) {
-    image = DecodeJpeg(data);
-  } else {
-    if (!BitmapComplete(data)) throw EPlatformError("Bitmap image is not valid");
-    image = QImage::fromData(data, "BMP");
-    if (image.isNull()) throw EPlatformError("Bitmap image is not valid");
-  }
-  into.AssignImage(image, enlargement);
-}
-
 bool FileExists(std::string_view name) {
   std::error_code error;
   const fs::path path = ResolveDataFile(name);
   return fs::is_regular_file(path, error);
+}
+
+// Reads and decodes one file into `into`, each pixel enlarged `enlargement` times.
+void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
+  const std::string shownName(name);
+  const auto refuseAsTooLarge = [&] {
+    if (IsJpegName(name)) FailJpeg(TJpegError::Undecodable, name);
+    FailBitmap(name);
+  };
+  TDataFile file = OpenDataFile(name, MaximumDataFileSize);
+  if (file.Refusal() == TDataFile::TRefusal::CannotOpen) {
+    throw EPlatformError("Cannot open file " + shownName);
+  }
+  if (file.Refusal() == TDataFile::TRefusal::TooLarge) refuseAsTooLarge();
+
+  // Read to the end, which may lie beyond the size seen at opening if the file grows.
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(file.Size()));
+  char chunk[16384];
+  for (;;) {
+    const ssize_t count = ::read(file.Descriptor(), chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw EPlatformError("Cannot open file " + shownName);
+    if (count == 0) break;
+    if (bytes.size() + std::size_t(count) > std::size_t(MaximumDataFileSize)) refuseAsTooLarge();
+    bytes.append(chunk, std::size_t(count));
+  }
+  DecodePicture(name, QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), into,
+                enlargement);
 }
 
 }  // namespace

@@ -236,11 +236,28 @@ count_colour() {
 
 cursor_name() { "$E2E_HELPER_DIR/cursor_name"; }
 
-# Moves the pointer to a model point (through a point beside it, so that the program sees a
-# move even when the pointer is already there).
+# Moves the pointer to a model point through a point beside it, so that the program sees a
+# move even when the pointer is already there. The two moves go in separate calls, each waited
+# for, with a pause between: sent in one call they may reach the program as one move to where
+# the pointer already was, which it ignores (and the next click then does nothing).
 point_at() {
   local x="$1" y=$(($2 + MENU_HEIGHT))
-  xdotool mousemove --window "$MAIN_WID" "$((x + 1))" "$y" mousemove --window "$MAIN_WID" "$x" "$y"
+  move_pointer "$((x + 1))" "$y"
+  sleep 0.1
+  move_pointer "$x" "$y"
+  sleep 0.05
+}
+
+# Moves the pointer to window coordinates and waits until the server reports it there.
+move_pointer() {
+  xdotool mousemove --window "$MAIN_WID" "$1" "$2"
+  local want_x=$((WINDOW_X + $1)) want_y=$((WINDOW_Y + $2))
+  pointer_there() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+    [ "${X:-}" = "$want_x" ] && [ "${Y:-}" = "$want_y" ]
+  }
+  wait_until 3 "the pointer at $1,$2" pointer_there
 }
 
 click_at() {

@@ -1,12 +1,16 @@
 // The component views against the reference pictures of the raster rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "components/DiodeModul.h"
 #include "components/HjulModul.h"
 #include "components/MotorModul.h"
 #include "components/RelayModul.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,10 +59,13 @@ TEST_F(ActuatorTest, PictureChangesOnlyOnRedraw) {
   ExpectMatchesReference(motor.Picture(), "motor_p5.bmp");
 }
 
-// A body picture that cannot be read leaves the previous bitmap, blanked, and passes the error.
-TEST_F(ActuatorTest, MissingBodyPictureBlanksAndRaises) {
+// A body picture that cannot be read passes the error on and keeps the last good picture; the
+// next redraw once the file is back draws the current position.
+TEST_F(ActuatorTest, UnreadableBodyPictureKeepsTheLastPicture) {
   TMotor motor(nullptr, 0, 0);
-  folder_.Remove("Images/Motor.bmp");
+  const fs::path body = folder_.Path() / "Images" / "Motor.bmp";
+  const fs::path aside = folder_.Path() / "Motor.bmp.aside";
+  fs::rename(body, aside);
   motor.SetPosition(3);
   EXPECT_THROW(
       {
@@ -70,8 +77,12 @@ TEST_F(ActuatorTest, MissingBodyPictureBlanksAndRaises) {
         }
       },
       EPlatformError);
-  EXPECT_EQ(motor.Picture().Width(), 100);
-  EXPECT_EQ(motor.Picture().Pixel(10, 45), DiagramColour);  // the old rod is gone
+  ExpectMatchesReference(motor.Picture(), "motor_p0.bmp");
+  EXPECT_TRUE(motor.NeedsRedraw());
+  fs::rename(aside, body);
+  motor.Redraw();
+  ExpectMatchesReference(motor.Picture(), "motor_p3.bmp");
+  EXPECT_FALSE(motor.NeedsRedraw());
 }
 
 TEST(WheelTest, EveryNotchMatchesItsReference) {

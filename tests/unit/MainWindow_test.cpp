@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <functional>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -21,8 +25,12 @@ namespace {
 
 class TRecordingReporter : public TErrorReporter {
  public:
-  void ShowError(const std::string& message) override { shown.push_back(message); }
+  void ShowError(const std::string& message) override {
+    shown.push_back(message);
+    if (whileOpen) whileOpen();
+  }
   std::vector<std::string> shown;
+  std::function<void()> whileOpen;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -206,4 +214,68 @@ TEST(AboutTest, ContactLinesTellTheProjectAndTheSystemItRunsOn) {
     EXPECT_FALSE(about.Label(n).text().contains("none published")) << n;
     EXPECT_LT(about.Label(n).width(), about.Label(2).width()) << n;
   }
+}
+
+// The step timer's own error box does not hold the timer: with the picture back at once, the
+// actuators reach their targets while the box is still open.
+TEST_F(MainWindowTest, StepTimerKeepsTickingWhileItsErrorBoxIsOpen) {
+  auto window = Open();
+  TACUmodell& model = *window->Model();
+  const std::filesystem::path body = folder_.Path() / "Images/Motor.bmp";
+  const std::filesystem::path aside = folder_.Path() / "Motor.aside";
+  std::filesystem::rename(body, aside);
+  int positionWhenClosing = -1;
+  reporter_.whileOpen = [&] {
+    // As a modal box does: an event loop of its own, here for 1.5 s (seven step ticks).
+    std::filesystem::rename(aside, body);
+    QEventLoop box;
+    QTimer::singleShot(1500, &box, &QEventLoop::quit);
+    box.exec();
+    positionWhenClosing = model.WaterTap->Position();
+  };
+  model.WaterTap->SetTarget(4);
+  model.StartStepping();
+  QElapsedTimer clock;
+  clock.start();
+  while (reporter_.shown.empty() && clock.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_EQ(reporter_.shown, (std::vector<std::string>{"Cannot open file Images/Motor.bmp"}));
+  EXPECT_EQ(positionWhenClosing, 4);
+}
+
+// Arrow keys on the upper lever at either end: whenever the position stays, no sound plays
+// (whichever way the keys move the lever).
+TEST_F(MainWindowTest, ArrowKeysThatDoNotMoveTheUpperLeverPlayNoSound) {
+  auto window = Open();
+  window->show();
+  TTrackBar& upper = window->PushPullUpperAir();
+  int unchangedPresses = 0;
+  for (const int end : {0, 3}) {
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+      upper.triggerAction(end == 0 ? QAbstractSlider::SliderToMinimum
+                                   : QAbstractSlider::SliderToMaximum);
+      ASSERT_EQ(window->UpperAirPosition(), end);
+      for (const TSound sound : {TSound::InOut, TSound::Motor, TSound::Switch}) {
+        window->Player(sound).Rewind();
+      }
+      const int before = upper.Position();
+      QTest::keyClick(&upper, key);
+      if (upper.Position() != before) continue;
+      ++unchangedPresses;
+      for (const TSound sound : {TSound::InOut, TSound::Motor, TSound::Switch}) {
+        EXPECT_EQ(window->Player(sound).Mode(), TMediaPlayer::TMode::Stopped)
+            << "end " << end << ", key " << key;
+      }
+    }
+  }
+  EXPECT_GE(unchangedPresses, 2);  // at least one key at each end leaves the lever
+}
+
+// Today's page size and button place; the lines of the page may change, these do not.
+TEST_F(MainWindowTest, AboutPageSizeAndButtonPlace) {
+  auto window = Open();
+  TdlgAbout about(window.get());
+  EXPECT_EQ(about.size(), QSize(689, 335));
+  EXPECT_EQ(about.BitBtn1().geometry(), QRect(307, 288, 75, 25));
 }

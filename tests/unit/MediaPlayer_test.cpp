@@ -1,18 +1,26 @@
 #include "platform/MediaPlayer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QAudioFormat>
 #include <QCoreApplication>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/Errors.h"
+#include "platform/PictureFile.h"
 
 namespace {
 
@@ -99,11 +107,157 @@ TEST_F(MediaPlayerTest, OpenFailsWithTheLibraryText) {
       player.Open();
       ADD_FAILURE() << "Open() did not raise";
     } catch (const EPlatformError& error) {
-      EXPECT_STREQ(error.what(), test.message);
+      // The file as the program names it, the folder it was looked for in, the library's text.
+      EXPECT_EQ(error.what(), "Cannot open sound file " + std::string(test.name) + " in " +
+                                  fs::current_path().string() + ": " + test.message);
     }
     EXPECT_EQ(player.Mode(), TMode::NotOpen);
     player.Play();
     EXPECT_EQ(player.Mode(), TMode::NotOpen);
+  }
+}
+
+// In place of a sound: a FIFO, a link to a device, a file beyond the size bound; each refused
+// at once.
+TEST_F(MediaPlayerTest, SpecialAndOversizedFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo("Motor.wav", 0600), 0);
+  fs::create_symlink("/dev/zero", "Switch.wav");
+  std::ofstream{"CLICKERX.WAV"};
+  fs::resize_file("CLICKERX.WAV", MaximumDataFileSize + 1);  // sparse: no disk used
+  const struct {
+    const char* name;
+    const char* cause;
+  } cases[] = {
+      {"Motor.wav", "Not a regular file."},
+      {"Switch.wav", "Not a regular file."},
+      {"CLICKERX.WAV", "File is too large."},
+  };
+  for (const auto& test : cases) {
+    auto opened = std::async(std::launch::async, [&] {
+      TMediaPlayer player(test.name, TAudioOutput::Silent, &clock_);
+      try {
+        player.Open();
+      } catch (const EPlatformError& error) {
+        return std::string(error.what());
+      }
+      return std::string("opened");
+    });
+    if (opened.wait_for(100ms) != std::future_status::ready) {
+      ADD_FAILURE() << test.name << " was not refused within 100 ms";
+      const int writer = ::open("Motor.wav", O_WRONLY | O_NONBLOCK);  // let a stuck reader go
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(opened.get(), "Cannot open sound file " + std::string(test.name) + " in " +
+                                fs::current_path().string() + ": " + test.cause);
+  }
+}
+
+// Writes a 100 Hz sine of the given peak, a quarter of a second long, in every channel.
+void WriteSine(const fs::path& path, int format, int sampleRate, int channels, double peak) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  const int frames = sampleRate / 4;
+  std::vector<double> samples(static_cast<std::size_t>(frames * channels));
+  for (int frame = 0; frame < frames; ++frame) {
+    const double value = peak * std::sin(2.0 * M_PI * 100.0 * frame / sampleRate);
+    for (int channel = 0; channel < channels; ++channel)
+      samples[frame * channels + channel] = value;
+  }
+  EXPECT_EQ(sf_writef_double(file, samples.data(), frames), frames);
+  sf_close(file);
+}
+
+// The loudest sample of converted output, as a fraction of full scale.
+double PeakOf(const std::vector<char>& bytes, QAudioFormat::SampleFormat format) {
+  double peak = 0;
+  const auto keep = [&](double value) { peak = std::max(peak, std::abs(value)); };
+  const char* at = bytes.data();
+  const char* end = at + bytes.size();
+  for (; at < end;) {
+    switch (format) {
+      case QAudioFormat::UInt8:
+        keep((static_cast<std::uint8_t>(*at) - 128) / 128.0);
+        at += 1;
+        break;
+      case QAudioFormat::Int16: {
+        std::int16_t value;
+        std::memcpy(&value, at, sizeof value);
+        keep(value / 32768.0);
+        at += sizeof value;
+        break;
+      }
+      case QAudioFormat::Int32: {
+        std::int32_t value;
+        std::memcpy(&value, at, sizeof value);
+        keep(value / 2147483648.0);
+        at += sizeof value;
+        break;
+      }
+      default: {
+        float value;
+        std::memcpy(&value, at, sizeof value);
+        keep(value);
+        at += sizeof value;
+        break;
+      }
+    }
+  }
+  return peak;
+}
+
+// Every sample format libsndfile reads plays at its true loudness, whatever the channels and
+// the rate, in every output format (converted to the output's channels and rate).
+TEST_F(MediaPlayerTest, EveryFormatPlaysAtItsTrueLoudness) {
+  const struct {
+    const char* label;
+    int format;
+    int sampleRate;
+    int channels;
+  } files[] = {
+      {"8-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8000, 1},
+      {"16-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2},
+      {"24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 22050, 1},
+      {"32-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 48000, 6},
+      {"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2},
+      {"double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 11025, 1},
+      {"float, six channels", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 96000, 6},
+  };
+  const struct {
+    QAudioFormat::SampleFormat format;
+    int sampleRate;
+    int channels;
+  } outputs[] = {
+      {QAudioFormat::Int16, 48000, 2},
+      {QAudioFormat::Float, 44100, 1},
+      {QAudioFormat::Int32, 44100, 2},
+      {QAudioFormat::UInt8, 8000, 1},
+  };
+  constexpr double Peak = 0.5;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.label);
+    WriteSine(folder_ / "Tone.wav", file.format, file.sampleRate, file.channels, Peak);
+    const TDecodedSound sound = DecodeSoundFile("tone.WAV");
+    EXPECT_EQ(sound.sampleRate, file.sampleRate);
+    EXPECT_EQ(sound.channels, file.channels);
+    EXPECT_EQ(sound.frames, file.sampleRate / 4);
+    std::vector<char> asIs(sound.samples.size() * sizeof(float));
+    std::memcpy(asIs.data(), sound.samples.data(), asIs.size());
+    EXPECT_NEAR(PeakOf(asIs, QAudioFormat::Float), Peak, 0.01);
+    for (const auto& output : outputs) {
+      QAudioFormat format;
+      format.setSampleFormat(output.format);
+      format.setSampleRate(output.sampleRate);
+      format.setChannelCount(output.channels);
+      const std::vector<char> bytes = ConvertForOutput(sound, format);
+      const std::int64_t frames = static_cast<std::int64_t>(bytes.size()) / format.bytesPerFrame();
+      EXPECT_NEAR(frames, output.sampleRate / 4, 2) << output.sampleRate;
+      EXPECT_NEAR(PeakOf(bytes, output.format), Peak, 0.02)
+          << output.format << " " << output.sampleRate << " Hz " << output.channels;
+    }
   }
 }
 

@@ -1,11 +1,15 @@
 // Picture files, the handler guard and the timer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "TestSupport.h"
 #include "platform/Errors.h"
@@ -83,13 +87,44 @@ TEST_F(PictureFileTest, ErrorsNameTheirCause) {
       {"Images\\Missing.jpg", "Cannot open file Images\\Missing.jpg"},
       {"Nowhere/Motor.bmp", "Cannot open file Nowhere/Motor.bmp"},
       {"Images", "Cannot open file Images"},
-      {"Images\\notjpeg.jpg", "JPEG error #53"},
-      {"Images\\empty.jpg", "JPEG error #53"},
-      {"Images\\cut.jpg", "JPEG error #67"},
-      {"Images\\cut.bmp", "Bitmap image is not valid"},
-      {"Images\\text.bmp", "Bitmap image is not valid"},
+      {"Images\\notjpeg.jpg", "JPEG error #53: Images\\notjpeg.jpg"},
+      {"Images\\empty.jpg", "JPEG error #53: Images\\empty.jpg"},
+      {"Images\\cut.jpg", "JPEG error #67: Images\\cut.jpg"},
+      {"Images/cut.bmp", "Bitmap image is not valid: Images/cut.bmp"},
+      {"Images\\text.bmp", "Bitmap image is not valid: Images\\text.bmp"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ErrorOf(c.name), c.error) << c.name;
+}
+
+// Something other than a regular file in place of a picture, or a file too large to be one, is
+// refused at once: nothing waits on a FIFO or reads a device.
+TEST_F(PictureFileTest, SpecialAndOversizedFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo("Images/Upper1.jpg", 0600), 0);
+  fs::create_symlink("/dev/zero", "Images/Battery.bmp");
+  for (const char* name : {"Images/Big.bmp", "Images/Big.jpg"}) {
+    std::ofstream{name};
+    fs::resize_file(name, MaximumDataFileSize + 1);  // sparse: no disk used
+  }
+  struct TCase {
+    const char* name;
+    const char* error;
+  };
+  const TCase cases[] = {
+      {"Images\\Upper1.jpg", "Cannot open file Images\\Upper1.jpg"},
+      {"Images\\Battery.bmp", "Cannot open file Images\\Battery.bmp"},
+      {"Images\\Big.bmp", "Bitmap image is not valid: Images\\Big.bmp"},
+      {"Images\\Big.jpg", "JPEG error #42: Images\\Big.jpg"},
+  };
+  for (const TCase& c : cases) {
+    auto result = std::async(std::launch::async, [&] { return ErrorOf(c.name); });
+    if (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+      ADD_FAILURE() << c.name << " was not refused within 100 ms";
+      // Let a reader stuck on the FIFO see its end.
+      const int writer = ::open("Images/Upper1.jpg", O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(result.get(), c.error) << c.name;
+  }
 }
 
 TEST_F(PictureFileTest, PictureIsReplacedOnlyWhenTheWholeFileDecoded) {
@@ -180,8 +215,9 @@ TEST(HandlerGuardTest, ErrorsAreShownAndTheProgramCarriesOn) {
   EXPECT_EQ(reporter.shown, (std::vector<std::string>{"one", "one"}));
 }
 
-// A timer failing on every tick shows one box, not one per tick, also while the box is open;
-// once a tick succeeds, a new failure is shown again.
+// A timer failing on every tick shows one box, not one per tick, also while the box is waiting
+// to be shown or open; once a tick succeeds, a new failure is shown again. A timer's box comes
+// from the event loop after its handler has returned; a click's at once.
 TEST(HandlerGuardTest, RepeatingTimerErrorsDoNotStackUp) {
   TRecordingReporter reporter;
   THandlerGuard guard(reporter);
@@ -193,13 +229,32 @@ TEST(HandlerGuardTest, RepeatingTimerErrorsDoNotStackUp) {
     firstBox = false;
     for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
     guard.Run(THandlerSource::FrameTimer, [] { throw EPlatformError("other"); });
+    guard.Run(THandlerSource::Click, [] { throw EPlatformError("click"); });
   };
   guard.Run(THandlerSource::StepTimer, failingTick);
+  EXPECT_TRUE(reporter.shown.empty());
   for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) guard.Run(THandlerSource::StepTimer, failingTick);
+  QCoreApplication::processEvents();
   EXPECT_EQ(reporter.shown.size(), 1u);
   guard.Run(THandlerSource::StepTimer, [] {});
   guard.Run(THandlerSource::StepTimer, failingTick);
+  QCoreApplication::processEvents();
   EXPECT_EQ(reporter.shown.size(), 2u);
+  guard.Run(THandlerSource::Click, [] { throw EPlatformError("click"); });
+  EXPECT_EQ(reporter.shown.size(), 3u);
+}
+
+// A box still waiting to be shown is dropped with its guard.
+TEST(HandlerGuardTest, WaitingBoxGoesWithTheGuard) {
+  TRecordingReporter reporter;
+  {
+    THandlerGuard guard(reporter);
+    guard.Run(THandlerSource::FrameTimer, [] { throw EPlatformError("late"); });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(reporter.shown.empty());
 }
 
 TEST(TimerTest, EnablingARunningTimerKeepsItsPhase) {

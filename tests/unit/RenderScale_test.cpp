@@ -153,7 +153,7 @@ TEST(RenderScaleTest, APictureThatCannotBeReadLeavesTheOldScale) {
   };
   const TCase cases[] = {
       {"Images/Fuses.jpg", "Cannot open file Images\\Fuses.jpg"},
-      {"Images/Motor@2x.bmp", "Bitmap image is not valid"},
+      {"Images/Motor@2x.bmp", "Bitmap image is not valid: Images/Motor@2x.bmp"},
       {"Images/Lower0.jpg", "Cannot open file Images\\lower0.jpg"},
   };
   for (const TCase& c : cases) {

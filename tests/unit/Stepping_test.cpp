@@ -1,10 +1,14 @@
 // Stepping the actuators and the air levers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ModelFixture.h"
 #include "TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class SteppingTest : public ::testing::Test {
  protected:
@@ -114,6 +118,33 @@ TEST_F(SteppingTest, RedrawErrorEndsTheTickAndSteppingResumesLater) {
   EXPECT_EQ(Model().LeftRecirculationFlap->Position(), 3);
   EXPECT_EQ(Model().UpperQuantity->Position(), 3);
   EXPECT_EQ(Model().LowerQuantity->Position(), 3);
+}
+
+// An actuator whose redraw failed on its last step keeps its last good picture, and the next
+// tick after the file is back draws it at its position before stepping stops.
+TEST_F(SteppingTest, ActuatorFailingOnItsLastStepIsDrawnWhenThePictureIsBack) {
+  TMotor& tap = *Model().WaterTap;
+  TMotor atRest(nullptr, tap.Left(), tap.Top());
+  TMotor atOne(nullptr, tap.Left(), tap.Top());
+  atOne.SetPosition(1);
+  atOne.Redraw();
+  tap.SetTarget(1);
+  Model().StartStepping();
+  const fs::path body = fixture_.folder.Path() / "Images/Motor.bmp";
+  const fs::path aside = fixture_.folder.Path() / "Motor.aside";
+  fs::rename(body, aside);
+  EXPECT_THROW(Model().StepActuators(), EPlatformError);
+  EXPECT_EQ(tap.Position(), 1);
+  EXPECT_EQ(DescribeDifferences(tap.Picture(), atRest.Picture()), "");
+  EXPECT_THROW(Model().StepActuators(), EPlatformError);  // still missing: tried again
+  EXPECT_TRUE(fixture_.host.timerEnabled);
+
+  fs::rename(aside, body);
+  fixture_.host.events.clear();
+  Model().StepActuators();
+  EXPECT_EQ(DescribeDifferences(tap.Picture(), atOne.Picture()), "");
+  EXPECT_EQ(fixture_.host.events,
+            (std::vector<std::string>{"stop Motor", "rewind Motor", "timer off"}));
 }
 
 TEST_F(SteppingTest, LowerLever) {
