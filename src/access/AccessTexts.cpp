@@ -1,7 +1,7 @@
 #include "access/AccessTexts.h"
 
+#include "explore/Describe.h"
 #include "model/FlowRules.h"
-#include "model/ModelHost.h"
 
 namespace accessibility {
 
@@ -35,14 +35,14 @@ std::string LeverValueText(int position) {
 }
 
 std::string UpperSelectorValueText(int notch) {
-  if (notch < 0) return "cooling, notch " + std::to_string(-notch) + " of 4";
-  if (notch > 0) return "heating, notch " + std::to_string(notch) + " of 4";
-  return "neutral, notch 0";
+  return SelectorNotchWords(0, static_cast<std::int16_t>(notch));
 }
 
-std::string LowerSelectorValueText(int notch) { return "notch " + std::to_string(notch) + " of 4"; }
+std::string LowerSelectorValueText(int notch) {
+  return SelectorNotchWords(1, static_cast<std::int16_t>(notch));
+}
 
-std::string RelayValueText(std::uint8_t state) { return state == 1 ? "energised" : "released"; }
+std::string RelayValueText(std::uint8_t state) { return RelayStateWord(state); }
 
 std::string ActuatorName(int n) { return std::string(Actuators[n].name) + " actuator"; }
 
@@ -57,37 +57,17 @@ std::string ActuatorValueText(const TACUmodell& model, int n) {
   return position + ", target " + std::to_string(actuator.Target());
 }
 
-std::string ColourName(std::uint8_t code) {
-  switch (code) {
-    case WireBlack: return "black";
-    case WireWhite: return "white";
-    case WirePurple: return "purple";
-    case WireBlue: return "blue";
-    case WireBrown: return "brown";
-    case WireRed: return "red";
-    case WireGreen: return "green";
-    case WireYellow: return "yellow";
-    default: return "colour " + std::to_string(code);
-  }
-}
-
-std::string WireColourText(const TWire& wire) {
-  if (wire.Tracer == wire.Colour) return ColourName(wire.Colour);
-  return ColourName(wire.Colour) + " with a " + ColourName(wire.Tracer) + " tracer";
-}
-
-TLiveWires LiveWires(const TACUmodell& model, const TModelHost& host) {
+TLiveWires LiveWires(const TACUmodell& model) {
   TLiveWires live{};
-  const TFlowInputs inputs{model.UpperSwitch->Position(), model.LowerSwitch->Position(),
-                           model.Relay2->State(), host.UpperAirPosition(), host.LowerAirPosition()};
-  ForEachFlow(inputs, [&live](const TFlowEntry& entry) {
+  ForEachFlow(model.FlowInputs(), [&live](const TFlowEntry& entry) {
     if (entry.wire >= 1 && entry.wire <= TACUmodell::WireCount) live[entry.wire] = true;
   });
   return live;
 }
 
 std::string WireText(const TACUmodell& model, int n, bool live) {
-  return "Wire " + std::to_string(n) + ": " + WireColourText(*model.W[n - 1]) +
+  const TWire& wire = *model.W[n - 1];
+  return "Wire " + std::to_string(n) + ": " + CableName(wire.Colour, wire.Tracer) +
          (live ? ", live" : ", dead");
 }
 

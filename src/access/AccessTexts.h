@@ -6,8 +6,6 @@
 
 #include "model/ACUmodellmodul.h"
 
-class TModelHost;
-
 // The words in which the controls and the diagram's parts are read out by assistive
 // technology, and the help texts of the controls. One place for all of them.
 namespace accessibility {
@@ -16,12 +14,12 @@ namespace accessibility {
 std::string LeverValueText(int position);
 
 // The upper selector's notch -4..4: "cooling, notch 2 of 4", "neutral, notch 0",
-// "heating, notch 1 of 4".
+// "heating, notch 1 of 4"; the same words as the status bar's.
 std::string UpperSelectorValueText(int notch);
 // The lower selector's notch 0..4: "notch 2 of 4".
 std::string LowerSelectorValueText(int notch);
 
-// A relay's state: "energised" (1) or "released" (0).
+// A relay's state: "energised" (0, drawn red) or "released" (1).
 std::string RelayValueText(std::uint8_t state);
 
 // The nine actuators in the order the diagram lists them (n = 0..8).
@@ -33,14 +31,11 @@ const TMotor& ActuatorOf(const TACUmodell& model, int n);
 // target of its own: "position 3, moves with the left flap".
 std::string ActuatorValueText(const TACUmodell& model, int n);
 
-// A wire colour code's name ("yellow"); "colour 1" for a code no wire uses.
-std::string ColourName(std::uint8_t code);
-// "yellow with a white tracer", or one colour where the tracer has the body's colour.
-std::string WireColourText(const TWire& wire);
 // Which wires carry current in the model's present state, by number (index 0 unused).
 using TLiveWires = std::array<bool, TACUmodell::WireCount + 1>;
-TLiveWires LiveWires(const TACUmodell& model, const TModelHost& host);
-// Wire n = 1..100: "Wire 54: yellow with a white tracer, live".
+TLiveWires LiveWires(const TACUmodell& model);
+// Wire n = 1..100: "Wire 54: yellow with white tracer, live" (the cable's name as the status
+// bar gives it).
 std::string WireText(const TACUmodell& model, int n, bool live);
 
 // Help for a first-time user: what each control does and how to use it by keyboard.

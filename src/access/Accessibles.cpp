@@ -218,7 +218,7 @@ class TWireAccessible : public TPartAccessible {
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name || Model() == nullptr) return {};
-    const bool live = LiveWires(*Model(), Access()->Host())[number_];
+    const bool live = LiveWires(*Model())[number_];
     return Words(WireText(*Model(), number_, live));
   }
   QRect ModelRect(const TACUmodell& model) const override {

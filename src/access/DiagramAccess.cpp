@@ -210,7 +210,7 @@ TDiagramAccess::TSnapshot TDiagramAccess::Take() const {
     snapshot.targets[n] = accessibility::ActuatorOf(*model, n).Target();
   }
   snapshot.relays = {model->Relay1->State(), model->Relay2->State()};
-  snapshot.live = accessibility::LiveWires(*model, host_);
+  snapshot.live = accessibility::LiveWires(*model);
   return snapshot;
 }
 

@@ -67,19 +67,19 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
   return text;
 }
 
+std::string SelectorNotchWords(int selector, std::int16_t notch) {
+  if (selector != 0) return Notch(notch, 4);
+  if (notch < 0) return "cooling, " + Notch(-notch, 4);
+  if (notch > 0) return "heating, " + Notch(notch, 4);
+  return "neutral, notch 0";
+}
+
+const char* RelayStateWord(std::uint8_t state) { return state == 1 ? "released" : "energised"; }
+
 std::string DescribeSelector(int selector, std::int16_t notch) {
   const std::string how = "; point just beside the notch, towards the next one, and click";
-  if (selector == 0) {
-    std::string words = "Upper selector: ";
-    if (notch < 0)
-      words += "cooling, " + Notch(-notch, 4);
-    else if (notch > 0)
-      words += "heating, " + Notch(notch, 4);
-    else
-      words += "neutral, notch 0";
-    return words + how;
-  }
-  return "Lower selector: " + Notch(notch, 4) + how;
+  return std::string(selector == 0 ? "Upper selector: " : "Lower selector: ") +
+         SelectorNotchWords(selector, notch) + how;
 }
 
 std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target) {
@@ -90,9 +90,9 @@ std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t t
 }
 
 std::string DescribeRelay(int relay, std::uint8_t state) {
-  const std::string name = "Relay " + std::to_string(relay + 1) + ": ";
-  if (state == 1) return name + "released, the moving contact on the right-hand contact";
-  return name + "energised, the moving contact over on the left-hand contact";
+  const std::string name = "Relay " + std::to_string(relay + 1) + ": " + RelayStateWord(state);
+  if (state == 1) return name + ", the moving contact on the right-hand contact";
+  return name + ", the moving contact over on the left-hand contact";
 }
 
 std::string DescribeLever(int lever, std::uint8_t position) {

@@ -31,6 +31,13 @@ TWireFlow FlowOf(const TFlowInputs& inputs, int wire);
 std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
                          const TFlowInputs& inputs, int wire);
 
+// A selector's notch in words: "heating, notch 1 of 4", "neutral, notch 0", "cooling, notch
+// 2 of 4" for the upper one (0); "notch 2 of 4" for the lower one (1).
+std::string SelectorNotchWords(int selector, std::int16_t notch);
+// A relay's state in one word: "energised" in state 0 (drawn red, the moving contact swung
+// over to the left-hand contact), "released" in state 1.
+const char* RelayStateWord(std::uint8_t state);
+
 // "Upper selector: heating, notch 1 of 4"; "Lower selector: notch 2 of 4".
 std::string DescribeSelector(int selector, std::int16_t notch);
 // "Water tap: position 3, moving to 5" or "Water tap: position 3, at rest".

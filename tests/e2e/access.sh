@@ -88,7 +88,7 @@ expect_accessible slider "Upper air lever" 0
 expect_accessible slider "Lower air lever" 0
 expect_accessible dial "Upper selector" 1
 expect_accessible dial "Lower selector" 1
-grep -q "label | Relay 2: released" <<<"$accessible" || fail "relay 2 is not read as released"
+grep -q "label | Relay 2: energised" <<<"$accessible" || fail "relay 2 is not read as energised"
 grep -q "list | Wires" <<<"$accessible" || fail "no list of wires"
 
 program_running || fail "the program ended by itself"

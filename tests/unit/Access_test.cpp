@@ -372,8 +372,8 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
        "Right recirculation flap actuator: position 0, moves with "
        "the left flap",
        "position 0, moves with the left flap"},
-      {11, QAccessible::StaticText, "Relay 1: energised", "energised"},
-      {12, QAccessible::StaticText, "Relay 2: energised", "energised"},
+      {11, QAccessible::StaticText, "Relay 1: released", "released"},
+      {12, QAccessible::StaticText, "Relay 2: released", "released"},
       {13, QAccessible::List, "Wires", ""},
   };
   for (const TPart& part : parts) {
@@ -390,9 +390,9 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   ASSERT_EQ(wires->childCount(), 100);
   EXPECT_EQ(wires->child(3)->role(), QAccessible::ListItem);
   EXPECT_EQ(wires->indexOfChild(wires->child(53)), 53);
-  EXPECT_EQ(wires->child(3)->text(QAccessible::Name).toStdString(), "Wire 4: green, live");
+  EXPECT_EQ(wires->child(3)->text(QAccessible::Name).toStdString(), "Wire 4: plain green, live");
   EXPECT_EQ(wires->child(53)->text(QAccessible::Name).toStdString(),
-            "Wire 54: yellow with a white tracer, dead");
+            "Wire 54: yellow with white tracer, dead");
 
   // After the upper knob turns to 1 (by its accessible action) and two steps.
   QAccessibleInterface* upper = diagram->child(0);
@@ -402,11 +402,11 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   window_->Timer1Timer();
   EXPECT_EQ(upper->text(QAccessible::Value).toStdString(), "heating, notch 1 of 4");
   EXPECT_EQ(upper->valueInterface()->currentValue().toInt(), 1);
-  EXPECT_EQ(diagram->child(12)->text(QAccessible::Name).toStdString(), "Relay 2: released");
+  EXPECT_EQ(diagram->child(12)->text(QAccessible::Name).toStdString(), "Relay 2: energised");
   EXPECT_EQ(diagram->child(7)->text(QAccessible::Name).toStdString(),
             "Water tap actuator: position 2, target 5");
   EXPECT_EQ(wires->child(53)->text(QAccessible::Name).toStdString(),
-            "Wire 54: yellow with a white tracer, live");
+            "Wire 54: yellow with white tracer, live");
   // A value set by assistive technology turns notch by notch.
   upper->valueInterface()->setCurrentValue(-2);
   EXPECT_EQ(window_->Model()->UpperSwitch->Position(), -2);
@@ -432,8 +432,8 @@ TEST_F(AccessWindowTest, ChangesRaiseAccessibilityEvents) {
   window_->View().setFocus(Qt::TabFocusReason);
   Key(Qt::Key_Right);
   EXPECT_EQ(count(QAccessible::ValueChanged, "Upper selector"), 1);
-  EXPECT_EQ(count(QAccessible::NameChanged, "Relay 2: released"), 1);
-  EXPECT_EQ(count(QAccessible::NameChanged, "Wire 54: yellow with a white tracer, live"), 1);
+  EXPECT_EQ(count(QAccessible::NameChanged, "Relay 2: energised"), 1);
+  EXPECT_EQ(count(QAccessible::NameChanged, "Wire 54: yellow with white tracer, live"), 1);
 
   events.clear();
   TACUmodell& model = *window_->Model();
