@@ -20,6 +20,12 @@ class TBitmap;
 //   is set up in model pixels;
 // - ToModel and FromModel map between this widget's points and the model's pixels, so
 //   everything that reads the pointer works in model pixels.
+//
+// The picture is shown at a zoom (the widget is then the model's size times the zoom). The
+// model may render its picture at a whole scale factor (its picture is then that many times
+// the model's size); the view asks for the factor that suits the zoom and the screen, and shows
+// whatever picture it has: 1:1 where the picture's pixels are the screen's, otherwise filtered
+// (smoothly, or by whole pixel repetition for a whole enlargement).
 class TModelView : public QWidget {
  public:
   using TFrameFilter = std::function<TBitmap*(TBitmap& frame)>;
@@ -39,6 +45,16 @@ class TModelView : public QWidget {
   QPoint ToModel(QPointF at) const;
   QRectF FromModel(const QRectF& rect) const;
 
+  // Zoom: widget pixels per model pixel. Does not resize the widget (its container does).
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);
+  // Told the render scale (1..4) the model's picture should have for the present zoom and
+  // screen, whenever that changes; the picture shown until then is filtered to fit.
+  void SetOnRenderScaleWanted(std::function<void(int scale)> handler) {
+    onRenderScaleWanted_ = std::move(handler);
+  }
+  int RenderScaleWanted() const { return renderScaleWanted_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -52,4 +68,10 @@ class TModelView : public QWidget {
   std::function<void(int, int)> onClick_;
   TFrameFilter frameFilter_;
   std::vector<TOverlay> overlays_;
+
+  void CheckRenderScale();
+
+  double zoom_ = 1.0;
+  int renderScaleWanted_ = 1;
+  std::function<void(int)> onRenderScaleWanted_;
 };

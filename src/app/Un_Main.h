@@ -14,6 +14,8 @@ class QMenu;
 class TACUmodell;
 class TModelView;
 class TTrackBar;
+class TViewControls;
+class TZoomArea;
 class TdlgAbout;
 
 // The main window: the diagram, the two air levers, the three sound players, the step and
@@ -58,6 +60,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TTrackBar& PushPullLowerAir() { return *PushPullLowerAir_; }
   TMediaPlayer& Player(TSound sound);
   TModelView& View() { return *view_; }
+  TViewControls& ViewControls() { return *viewControls_; }
+  TZoomArea& ZoomArea() { return *zoomArea_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -83,4 +87,12 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TModelView* view_ = nullptr;
   TdlgAbout* dlgAbout_ = nullptr;
   bool shownOnce_ = false;
+
+  // The View menu (pace, sound, zoom).
+  void SetUpView();
+  void InputHandled();
+  void RecomposeFrame();
+  QMenu* View1_ = nullptr;
+  TZoomArea* zoomArea_ = nullptr;
+  std::unique_ptr<TViewControls> viewControls_;
 };

@@ -21,6 +21,7 @@ class TMessageBoxReporter : public TErrorReporter {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
+  application.setOrganizationName("acu-wiring");
 
   TMessageBoxReporter reporter;
   std::unique_ptr<TfrmMain> frmMain;

@@ -54,11 +54,12 @@ TEST_F(MainWindowTest, StartState) {
   EXPECT_EQ(window->PushPullLowerAir().geometry(), QRect(640, 496, 45, 126));
   EXPECT_EQ(window->centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 170));
   const QList<QAction*> menus = window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text().toStdString(), "File");
   EXPECT_EQ(menus[0]->menu()->actions()[0]->text().toStdString(), "Close");
-  EXPECT_EQ(menus[1]->text().toStdString(), "Help");
-  EXPECT_EQ(menus[1]->menu()->actions()[0]->text().toStdString(), "About the model");
+  EXPECT_EQ(menus[1]->text().toStdString(), "View");
+  EXPECT_EQ(menus[2]->text().toStdString(), "Help");
+  EXPECT_EQ(menus[2]->menu()->actions()[0]->text().toStdString(), "About the model");
   EXPECT_TRUE(reporter_.shown.empty());
 }
 
