@@ -10,30 +10,28 @@ wait_for_diagram
 # The keys go to the active window: a click on bare paper makes it active and changes nothing.
 click_at 880 580
 
-diagram_hash() { region_hash 0 0 "$MODEL_WIDTH" "$MODEL_HEIGHT"; }
-
-# Two pictures of the diagram 0.5 s apart: prints "same" or "changed".
+# Pictures of the diagram every 100 ms for 0.5 s: prints "same" when all are equal, else
+# "changed". (The dashes' pattern repeats every fourth frame, 280 ms, so two pictures alone
+# may match while the animation runs.)
 still_or_moving() {
-  local first second
-  first="$(diagram_hash)"
-  sleep 0.5
-  second="$(diagram_hash)"
-  [ "$first" = "$second" ] && echo same || echo changed
+  "$E2E_HELPER_DIR/pixels" -H -n 6 -i 100 "$(screen_x 0)" "$(screen_y 0)" "$MODEL_WIDTH" \
+    "$MODEL_HEIGHT" | awk 'NR == 1 { first = $2 } $2 != first { changed = 1 }
+      END { print changed ? "changed" : "same" }'
 }
 
 log "running: the dashes move"
 [ "$(still_or_moving)" = changed ] || fail "the diagram does not move before the pause"
 
+diagram_is() { [ "$(still_or_moving)" = "$1" ]; }
+
 log "Space pauses"
 xdotool key space
-sleep 0.2
-[ "$(still_or_moving)" = same ] || fail "the diagram still moves after Space"
-[ "$(still_or_moving)" = same ] || fail "the diagram moved later in the pause"
+wait_until 3 "the diagram to stand still after Space" diagram_is same
+diagram_is same || fail "the diagram moved later in the pause"
 
 log "Space resumes"
 xdotool key space
-sleep 0.2
-[ "$(still_or_moving)" = changed ] || fail "the diagram does not move after the second Space"
+wait_until 3 "the diagram to move again after the second Space" diagram_is changed
 
 # ----- a window smaller than the diagram ---------------------------------------------------
 log "the window resized to 800 x 600"
@@ -56,14 +54,15 @@ right_edge="$(model_pixel 796 $((client_height / 2)))"
 bottom_edge="$(model_pixel 400 $((client_height - 4)))"
 [ "$bottom_edge" != "$PAPER" ] || fail "no horizontal scroll bar at the bottom edge"
 
-# The first row of the bus wire (six green rows) in the column x 300, between rows from and to.
+# The first row of the bus wire in the column x 300, between rows from and to: three green
+# rows (the body above the centre line, where no dash runs).
 bus_row() {
   model_pixels 300 "$1" 1 $(($2 - $1)) | tr ' ' '\n' |
     awk -v from="$1" -v green="$GREEN" '
       { run = ($1 == green) ? run + 1 : 0 }
-      run == 6 { print from + NR - 6; exit }'
+      run == 3 { print from + NR - 3; exit }'
 }
-before="$(bus_row 300 $((client_height - 20)))"
+before="$(bus_row 440 500)"
 [ -n "$before" ] || fail "the bus wire is not where it was"
 log "scrolling down with the wheel (bus at row $before)"
 point_at 300 200
