@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
+#include <cstring>
 
 #include "model/ACUmodellmodul.h"
 #include "view/Zoom.h"
@@ -17,6 +18,46 @@ TModelView::TModelView(QWidget* parent) : QWidget(parent) {
 void TModelView::SetModel(TACUmodell* model) {
   model_ = model;
   update();
+}
+
+void TModelView::PictureChanged() {
+  QRegion shown(rect());
+  const bool plain = model_ != nullptr && !frameFilter_ && zoom_ == 1.0 &&
+                     model_->Picture().Width() == model_->Width();
+  if (plain) {
+    // Siblings after this one in the list are stacked above it.
+    const QObjectList& siblings = parentWidget()->children();
+    std::size_t index = 0;
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+      const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (sibling == nullptr || !sibling->isVisible()) continue;
+      const QRect under = sibling->geometry().intersected(rect());
+      if (!ChangedUnder(under, index++)) shown -= under;
+    }
+  } else {
+    covered_.clear();
+  }
+  update(shown);
+}
+
+bool TModelView::ChangedUnder(const QRect& rect, std::size_t index) {
+  if (covered_.size() <= index) covered_.resize(index + 1);
+  TCovered& covered = covered_[index];
+  const TBitmap& picture = model_->Picture();
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * 3;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(std::max(rect.height(), 0));
+  bool changed = covered.rect != rect || covered.pixels.size() != bytes;
+  covered.rect = rect;
+  covered.pixels.resize(bytes);
+  for (int row = 0; row < rect.height(); ++row) {
+    const unsigned char* now = picture.ScanLine(rect.top() + row) + rect.left() * 3;
+    unsigned char* before = covered.pixels.data() + row * rowBytes;
+    if (std::memcmp(now, before, rowBytes) != 0) {
+      changed = true;
+      std::memcpy(before, now, rowBytes);
+    }
+  }
+  return changed;
 }
 
 void TModelView::SetFrameFilter(TFrameFilter filter) {

@@ -38,6 +38,11 @@ class TModelView : public QWidget {
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
   void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
 
+  // The model's picture changed: shows it again. Where a widget lies above this one (the
+  // levers) and the picture beneath it is as it was, the screen is left as it is, so that the
+  // widget need not be painted again.
+  void PictureChanged();
+
   void SetFrameFilter(TFrameFilter filter);
   void AddOverlay(TOverlay overlay);
 
@@ -70,6 +75,16 @@ class TModelView : public QWidget {
   std::vector<TOverlay> overlays_;
 
   void CheckRenderScale();
+  // True when the picture under a rectangle differs from what it was at the last call for
+  // that rectangle (or there was none); remembers it.
+  bool ChangedUnder(const QRect& rect, std::size_t index);
+
+  // The picture's pixels under the widgets above this one, as last shown.
+  struct TCovered {
+    QRect rect;
+    std::vector<unsigned char> pixels;
+  };
+  std::vector<TCovered> covered_;
 
   double zoom_ = 1.0;
   int renderScaleWanted_ = 1;

@@ -178,7 +178,7 @@ void TfrmMain::SetCursor(TCursorShape shape) {
   view_->setCursor(shape == TCursorShape::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TfrmMain::PictureChanged() { view_->update(); }
+void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   FormClose();

@@ -306,3 +306,29 @@ TEST_F(ViewMenuTest, ChoicesAreRememberedButNotThePause) {
   auto another = Open();
   EXPECT_DOUBLE_EQ(another->ZoomArea().Zoom(), 1.0);
 }
+
+// A new frame repaints the diagram but not the levers above it while the picture beneath them
+// stays as it was.
+TEST_F(ViewMenuTest, NewFramesLeaveTheLeversAlone) {
+  auto window = Open();
+  window->Timer2().SetEnabled(false);
+  struct TPaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
+  TPaintCounter lever, diagram;
+  window->PushPullUpperAir().installEventFilter(&lever);
+  window->View().installEventFilter(&diagram);
+  window->Timer2Timer();
+  QApplication::processEvents();
+  const int leverPaints = lever.paints;
+  for (int frame = 0; frame < 3; ++frame) {
+    window->Timer2Timer();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(lever.paints, leverPaints);
+  EXPECT_GE(diagram.paints, 3);
+}
