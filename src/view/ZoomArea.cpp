@@ -1,6 +1,7 @@
 #include "view/ZoomArea.h"
 
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "view/Zoom.h"
@@ -18,7 +19,13 @@ TZoomArea::TZoomArea(QWidget* parent, QSize modelSize)
 }
 
 void TZoomArea::Place(QWidget* child, const QRect& modelRect) {
-  placements_.push_back({child, modelRect});
+  const auto placed = std::find_if(placements_.begin(), placements_.end(),
+                                   [child](const TPlacement& p) { return p.widget == child; });
+  if (placed != placements_.end()) {
+    placed->modelRect = modelRect;
+  } else {
+    placements_.push_back({child, modelRect});
+  }
   child->setGeometry(Zoom::ToWidgetPixels(modelRect, zoom_));
 }
 

@@ -17,7 +17,8 @@ class TZoomArea : public QScrollArea {
   // The widget that the placed widgets are children of.
   QWidget& Content() const { return *content_; }
 
-  // Places a child of Content() at a model rectangle, now and at every zoom.
+  // Places a child of Content() at a model rectangle, now and at every zoom; placing it again
+  // moves it.
   void Place(QWidget* child, const QRect& modelRect);
 
   double Zoom() const { return zoom_; }
