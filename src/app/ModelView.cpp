@@ -2,18 +2,62 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
+#include <cstring>
 
 #include "model/ACUmodellmodul.h"
+#include "view/Zoom.h"
 
 TModelView::TModelView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // Every paint covers the whole dirty rectangle, so nothing beneath needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TModelView::SetModel(TACUmodell* model) {
   model_ = model;
   update();
+}
+
+void TModelView::PictureChanged() {
+  QRegion shown(rect());
+  const bool plain = model_ != nullptr && !frameFilter_ && zoom_ == 1.0 &&
+                     model_->Picture().Width() == model_->Width();
+  if (plain) {
+    // Siblings after this one in the list are stacked above it.
+    const QObjectList& siblings = parentWidget()->children();
+    std::size_t index = 0;
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+      const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (sibling == nullptr || !sibling->isVisible()) continue;
+      const QRect under = sibling->geometry().intersected(rect());
+      if (!ChangedUnder(under, index++)) shown -= under;
+    }
+  } else {
+    covered_.clear();
+  }
+  update(shown);
+}
+
+bool TModelView::ChangedUnder(const QRect& rect, std::size_t index) {
+  if (covered_.size() <= index) covered_.resize(index + 1);
+  TCovered& covered = covered_[index];
+  const TBitmap& picture = model_->Picture();
+  const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * 3;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(std::max(rect.height(), 0));
+  bool changed = covered.rect != rect || covered.pixels.size() != bytes;
+  covered.rect = rect;
+  covered.pixels.resize(bytes);
+  for (int row = 0; row < rect.height(); ++row) {
+    const unsigned char* now = picture.ScanLine(rect.top() + row) + rect.left() * 3;
+    unsigned char* before = covered.pixels.data() + row * rowBytes;
+    if (std::memcmp(now, before, rowBytes) != 0) {
+      changed = true;
+      std::memcpy(before, now, rowBytes);
+    }
+  }
+  return changed;
 }
 
 void TModelView::SetFrameFilter(TFrameFilter filter) {
@@ -27,23 +71,76 @@ void TModelView::AddOverlay(TOverlay overlay) {
 }
 
 QPoint TModelView::ToModel(QPointF at) const {
-  return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+  return QPoint(Zoom::ToModel(at.x(), zoom_), Zoom::ToModel(at.y(), zoom_));
 }
 
-QRectF TModelView::FromModel(const QRectF& rect) const { return rect; }
+QRectF TModelView::FromModel(const QRectF& rect) const { return Zoom::ToWidget(rect, zoom_); }
+
+void TModelView::SetZoom(double zoom) {
+  zoom = Zoom::Clamped(zoom);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  update();
+  CheckRenderScale();
+}
+
+void TModelView::CheckRenderScale() {
+  const int wanted = Zoom::RenderScaleFor(zoom_, devicePixelRatioF());
+  if (wanted == renderScaleWanted_) return;
+  renderScaleWanted_ = wanted;
+  // Not from inside a paint event: the model may compose a new picture.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (onRenderScaleWanted_) onRenderScaleWanted_(renderScaleWanted_);
+      },
+      Qt::QueuedConnection);
+}
 
 void TModelView::paintEvent(QPaintEvent* event) {
-  if (model_ == nullptr || model_->Picture().Empty()) return;
+  QPainter painter(this);
+  const QRect dirty = event->rect();
+  if (model_ == nullptr || model_->Picture().Empty()) {
+    painter.fillRect(dirty, palette().window());
+    return;
+  }
   TBitmap* shown = frameFilter_ ? frameFilter_(model_->Picture()) : nullptr;
   if (shown == nullptr) shown = &model_->Picture();
-  QPainter painter(this);
-  const QImage frame = shown->WrapAsImage();
-  painter.drawImage(event->rect().topLeft(), frame, event->rect());
+  QImage frame = shown->WrapAsImage();
+  const double ratio = devicePixelRatioF();
+  // Screen pixels per picture pixel.
+  const double enlargement = zoom_ * ratio * model_->Width() / frame.width();
+  if (zoom_ == 1.0 && ratio == 1.0 && frame.width() == model_->Width()) {
+    painter.drawImage(dirty.topLeft(), frame, dirty);
+  } else {
+    const QRectF shownRect(0, 0, model_->Width() * zoom_, model_->Height() * zoom_);
+    painter.save();
+    // Rounding may leave a strip of the widget that the picture does not wholly cover.
+    const QRect covered(0, 0, static_cast<int>(std::floor(shownRect.width())),
+                        static_cast<int>(std::floor(shownRect.height())));
+    for (const QRect& strip : QRegion(dirty) - covered) {
+      painter.fillRect(strip, palette().window());
+    }
+    painter.setClipRect(dirty);
+    if (std::abs(enlargement - 1.0) < 1e-9) {
+      // The picture's pixels are the screen's.
+      frame.setDevicePixelRatio(ratio);
+      painter.drawImage(QPointF(0, 0), frame);
+    } else {
+      const bool wholeEnlargement =
+          enlargement > 1.0 && std::abs(enlargement - std::round(enlargement)) < 1e-9;
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, !wholeEnlargement);
+      painter.drawImage(shownRect, frame);
+    }
+    painter.restore();
+  }
+  painter.setTransform(QTransform::fromScale(zoom_, zoom_));
   for (const TOverlay& overlay : overlays_) {
     painter.save();
     overlay(painter);
     painter.restore();
   }
+  CheckRenderScale();
 }
 
 void TModelView::mouseMoveEvent(QMouseEvent* event) {

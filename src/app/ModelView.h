@@ -20,6 +20,12 @@ class TBitmap;
 //   is set up in model pixels;
 // - ToModel and FromModel map between this widget's points and the model's pixels, so
 //   everything that reads the pointer works in model pixels.
+//
+// The picture is shown at a zoom (the widget is then the model's size times the zoom). The
+// model may render its picture at a whole scale factor (its picture is then that many times
+// the model's size); the view asks for the factor that suits the zoom and the screen, and shows
+// whatever picture it has: 1:1 where the picture's pixels are the screen's, otherwise filtered
+// (smoothly, or by whole pixel repetition for a whole enlargement).
 class TModelView : public QWidget {
  public:
   using TFrameFilter = std::function<TBitmap*(TBitmap& frame)>;
@@ -32,12 +38,27 @@ class TModelView : public QWidget {
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
   void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
 
+  // The model's picture changed: shows it again. Where a widget lies above this one (the
+  // levers) and the picture beneath it is as it was, the screen is left as it is, so that the
+  // widget need not be painted again.
+  void PictureChanged();
+
   void SetFrameFilter(TFrameFilter filter);
   void AddOverlay(TOverlay overlay);
 
   // The model pixel under a point of this widget, and a model rectangle in this widget.
   QPoint ToModel(QPointF at) const;
   QRectF FromModel(const QRectF& rect) const;
+
+  // Zoom: widget pixels per model pixel. Does not resize the widget (its container does).
+  double Zoom() const { return zoom_; }
+  void SetZoom(double zoom);
+  // Told the render scale (1..4) the model's picture should have for the present zoom and
+  // screen, whenever that changes; the picture shown until then is filtered to fit.
+  void SetOnRenderScaleWanted(std::function<void(int scale)> handler) {
+    onRenderScaleWanted_ = std::move(handler);
+  }
+  int RenderScaleWanted() const { return renderScaleWanted_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -52,4 +73,20 @@ class TModelView : public QWidget {
   std::function<void(int, int)> onClick_;
   TFrameFilter frameFilter_;
   std::vector<TOverlay> overlays_;
+
+  void CheckRenderScale();
+  // True when the picture under a rectangle differs from what it was at the last call for
+  // that rectangle (or there was none); remembers it.
+  bool ChangedUnder(const QRect& rect, std::size_t index);
+
+  // The picture's pixels under the widgets above this one, as last shown.
+  struct TCovered {
+    QRect rect;
+    std::vector<unsigned char> pixels;
+  };
+  std::vector<TCovered> covered_;
+
+  double zoom_ = 1.0;
+  int renderScaleWanted_ = 1;
+  std::function<void(int)> onRenderScaleWanted_;
 };

@@ -1,8 +1,8 @@
 #include "app/Un_Main.h"
 
 #include <QCloseEvent>
-#include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "access/Accessibles.h"
@@ -14,6 +14,8 @@
 #include "model/ACUmodellmodul.h"
 #include "platform/Colour.h"
 #include "platform/DefaultFont.h"
+#include "view/ViewControls.h"
+#include "view/ZoomArea.h"
 
 namespace {
 
@@ -30,12 +32,12 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   setWindowTitle(Title);
   setFont(DefaultFont());
 
-  auto* client = new QWidget(this);
-  client->setFixedSize(DefaultClientWidth, DefaultClientHeight);
-  setCentralWidget(client);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the diagram does not stretch
+  // The diagram and the levers sit on a client area that the zoom scales and scrolls.
+  zoomArea_ = new TZoomArea(this, QSize(DefaultClientWidth, DefaultClientHeight));
+  setCentralWidget(zoomArea_);
+  QWidget* client = &zoomArea_->Content();
   view_ = new TModelView(client);
-  view_->setGeometry(0, 0, DefaultClientWidth, DefaultClientHeight);
+  zoomArea_->Place(view_, QRect(0, 0, DefaultClientWidth, DefaultClientHeight));
   view_->SetOnMouseMove([this](int x, int y) {
     guard_.Run(THandlerSource::PointerMove, [&] {
       if (Model_) Model_->ModelMouseMove(x, y);
@@ -45,6 +47,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
     guard_.Run(THandlerSource::Click, [&] {
       if (Model_) Model_->ModelClick();
     });
+    InputHandled();
   });
 
   // Controls in the order of the window's description.
@@ -68,8 +71,14 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   SoundMotor_ = std::make_unique<TMediaPlayer>("Motor.wav", audioOutput);
   SoundInOut_ = std::make_unique<TMediaPlayer>("CLICKERX.WAV", audioOutput);
 
-  PushPullUpperAir_->SetOnChange([this] { PushPullUpperAirChange(); });
-  PushPullLowerAir_->SetOnChange([this] { PushPullLowerAirChange(); });
+  PushPullUpperAir_->SetOnChange([this] {
+    PushPullUpperAirChange();
+    InputHandled();
+  });
+  PushPullLowerAir_->SetOnChange([this] {
+    PushPullLowerAirChange();
+    InputHandled();
+  });
   connect(Close1_, &QAction::triggered, this, [this] { Close1Click(); });
   connect(Aboutthemodel1_, &QAction::triggered, this, [this] { Aboutthemodel1Click(); });
   Timer1_->SetOnTimer([this] { Timer1Timer(); });
@@ -80,10 +89,13 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   SoundMotor_->Open();
   SoundInOut_->Open();
 
+  SetUpView();
   FormCreate();
   SetUpAccess();
   AttachExplorer();
   Timer2_->SetEnabled(true);
+  // As large as the diagram at its zoom needs, as far as the screen allows.
+  resize(sizeHint().boundedTo(screen()->availableGeometry().size()));
 }
 
 TfrmMain::~TfrmMain() {
@@ -104,7 +116,7 @@ void TfrmMain::FormCreate() {
 
   guard_.Run(THandlerSource::Menu, [this] {
     Model_ = std::make_unique<TACUmodell>(*this);
-    view_->setGeometry(0, 0, Model_->Width(), Model_->Height());
+    zoomArea_->Place(view_, QRect(0, 0, Model_->Width(), Model_->Height()));
     view_->SetModel(Model_.get());
   });
   view_->lower();
@@ -202,16 +214,19 @@ TMediaPlayer& TfrmMain::Player(TSound sound) {
   return *SoundInOut_;
 }
 
-void TfrmMain::PlaySound(TSound sound) { Player(sound).Play(); }
-void TfrmMain::StopSound(TSound sound) { Player(sound).Stop(); }
-void TfrmMain::RewindSound(TSound sound) { Player(sound).Rewind(); }
-void TfrmMain::SetStepTimerEnabled(bool enabled) { Timer1_->SetEnabled(enabled); }
+// Sounds and the step timer go through the View menu's pace and sound switches.
+void TfrmMain::PlaySound(TSound sound) { viewControls_->Sounds().Play(sound); }
+void TfrmMain::StopSound(TSound sound) { viewControls_->Sounds().Stop(sound); }
+void TfrmMain::RewindSound(TSound sound) { viewControls_->Sounds().Rewind(sound); }
+void TfrmMain::SetStepTimerEnabled(bool enabled) {
+  viewControls_->Pace().SetStepTimerEnabled(enabled);
+}
 
 void TfrmMain::SetCursor(TCursorShape shape) {
   view_->setCursor(shape == TCursorShape::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TfrmMain::PictureChanged() { view_->update(); }
+void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   FormClose();
@@ -234,4 +249,36 @@ void TfrmMain::AttachExplorer() {
   if (!Model_) return;
   explorer_ = std::make_unique<TExplorer>(*this, *view_, *View1_,
                                           [this]() -> const TACUmodell* { return Model_.get(); });
+}
+
+// ----- The View menu: pace, sound and zoom -------------------------------------------------
+
+void TfrmMain::SetUpView() {
+  zoomArea_->Place(PushPullUpperAir_, PushPullUpperAir_->geometry());
+  zoomArea_->Place(PushPullLowerAir_, PushPullLowerAir_->geometry());
+  zoomArea_->SetOnZoomChanged([this](double zoom) { view_->SetZoom(zoom); });
+  // The model composes its frames at the whole scale the zoom and the screen need.
+  view_->SetOnRenderScaleWanted([this](int scale) {
+    guard_.Run(THandlerSource::Paint, [&] {
+      if (Model_) Model_->SetRenderScale(scale);
+    });
+  });
+  viewControls_ = std::make_unique<TViewControls>(
+      *View1_,
+      TViewControls::TParts{*Timer1_, *Timer2_,
+                            [this](TSound sound) -> TMediaPlayer& { return Player(sound); },
+                            *zoomArea_, [this] { RecomposeFrame(); }});
+}
+
+void TfrmMain::InputHandled() {
+  if (viewControls_) viewControls_->InputHandled();
+}
+
+void TfrmMain::RecomposeFrame() {
+  guard_.Run(THandlerSource::Paint, [this] {
+    if (!Model_) return;
+    // A frame moves the dashes on by 3 of their 12 phases before drawing: start one back.
+    Model_->FlowPhase = static_cast<std::uint8_t>((Model_->FlowPhase + 9) % 12);
+    Model_->Paint();
+  });
 }

@@ -14,6 +14,8 @@ class QMenu;
 class TACUmodell;
 class TModelView;
 class TTrackBar;
+class TViewControls;
+class TZoomArea;
 class TdlgAbout;
 class TExplorer;
 
@@ -61,6 +63,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TModelView& View() { return *view_; }
   // Null when there is no model.
   TExplorer* Explorer() const { return explorer_.get(); }
+  TViewControls& ViewControls() { return *viewControls_; }
+  TZoomArea& ZoomArea() { return *zoomArea_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -94,4 +98,10 @@ class TfrmMain : public QMainWindow, public TModelHost {
   // Inspection: hover names, traces, legend.
   void AttachExplorer();
   std::unique_ptr<TExplorer> explorer_;
+  // The View menu (pace, sound, zoom).
+  void SetUpView();
+  void InputHandled();
+  void RecomposeFrame();
+  TZoomArea* zoomArea_ = nullptr;
+  std::unique_ptr<TViewControls> viewControls_;
 };

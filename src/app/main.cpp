@@ -40,6 +40,7 @@ QIcon ProgramIcon() {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
+  application.setOrganizationName("acu-wiring");
   application.setWindowIcon(ProgramIcon());
 
   // Run in the first folder that holds the data files, so that every relative name works.

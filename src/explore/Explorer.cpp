@@ -71,6 +71,7 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   QAction* legendAction = legendDock_->toggleViewAction();
   legendAction->setText("Legend");
   legendAction->setChecked(legendVisible);  // the dock was never shown: tell its action
+  viewMenu.addSeparator();
   viewMenu.addAction(legendAction);
   // Follows the user's showing and hiding (menu or the dock's close button), not the window's.
   connect(legendAction, &QAction::toggled, this,
@@ -81,13 +82,24 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
 
   // What the pointer rests on can change under it (a lever moved by keyboard, an actuator
   // stepping): name it afresh now and then while the pointer is over the diagram.
-  auto* refresh = new QTimer(this);
-  connect(refresh, &QTimer::timeout, this, [this] {
-    if (pointerX_ >= 0 && view_.underMouse()) PointerAt(pointerX_, pointerY_);
+  refresh_ = new QTimer(this);
+  refresh_->setInterval(RefreshInterval);
+  connect(refresh_, &QTimer::timeout, this, [this] {
+    if (!view_.underMouse()) {
+      refresh_->stop();
+      return;
+    }
+    if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
   });
-  refresh->start(RefreshInterval);
 
   view_.installEventFilter(this);
+}
+
+void TExplorer::ShowTrace() {
+  if (trace_.Pinned() == 0) {
+    view_.SetFrameFilter(nullptr);
+    return;
+  }
   view_.SetFrameFilter([this](TBitmap& frame) -> TBitmap* {
     const TACUmodell* model = model_();
     if (model == nullptr || trace_.Pinned() == 0) return nullptr;
@@ -130,14 +142,14 @@ void TExplorer::ClickAt(int x, int y) {
     return;
   }
   RefreshExplanation();
-  view_.update();
+  ShowTrace();
 }
 
 void TExplorer::Unpin() {
   if (trace_.Pinned() == 0) return;
   trace_.Unpin();
   RefreshExplanation();
-  view_.update();
+  ShowTrace();
 }
 
 QString TExplorer::StatusText() const { return status_->text(); }
@@ -164,6 +176,7 @@ bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       const QPoint at = view_.ToModel(static_cast<QMouseEvent*>(event)->position());
       PointerAt(at.x(), at.y());
+      if (!refresh_->isActive()) refresh_->start();
       break;
     }
     case QEvent::MouseButtonRelease: {

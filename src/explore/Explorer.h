@@ -12,6 +12,7 @@
 
 class QDockWidget;
 class QLabel;
+class QTimer;
 class QMainWindow;
 class QMenu;
 class TACUmodell;
@@ -49,6 +50,9 @@ class TExplorer : public QObject {
  private:
   QString DescribeAt(int x, int y) const;
   void RefreshExplanation();
+  // Shows the trace's highlight in place of the frame while a wire is pinned; with nothing
+  // pinned the view has no frame filter at all.
+  void ShowTrace();
 
   QMainWindow& window_;
   TModelView& view_;
@@ -61,6 +65,7 @@ class TExplorer : public QObject {
   QLabel* explanation_ = nullptr;
   QDockWidget* traceDock_ = nullptr;
   QDockWidget* legendDock_ = nullptr;
+  QTimer* refresh_ = nullptr;  // runs only while the pointer is over the diagram
   int pointerX_ = -1;
   int pointerY_ = -1;
 };

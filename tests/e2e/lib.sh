@@ -122,8 +122,9 @@ e2e_setup() {
 
   export XDG_RUNTIME_DIR="$WORK_DIR/runtime"
   mkdir -m 0700 "$XDG_RUNTIME_DIR"
-  # The program's remembered settings (the legend's visibility) start afresh in every test.
+  # The program's remembered settings (zoom, sound...) start from the defaults in every test.
   export XDG_CONFIG_HOME="$WORK_DIR/config"
+  mkdir -p "$XDG_CONFIG_HOME"
   # No sound server here; never let the program's sound library start one of its own.
   printf 'autospawn = no\n' >"$WORK_DIR/pulse-client.conf"
   export PULSE_CLIENTCONFIG="$WORK_DIR/pulse-client.conf"
@@ -663,7 +664,7 @@ popup_menu() {
 }
 
 # Opens a menu of the menu bar with a click on its title, then clicks its one item.
-# The titles sit at the left of the menu bar: "File", then "Help".
+# The titles sit at the left of the menu bar: "File", "View", then "Help".
 # Usage: choose_menu_item File|View|Help
 choose_menu_item() {
   local title_x

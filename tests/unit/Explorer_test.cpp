@@ -35,6 +35,7 @@ class ExplorerTest : public ::testing::Test {
 
   std::unique_ptr<TfrmMain> Open() {
     auto window = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
+    window->resize(1200, 900);  // the whole diagram in sight, whatever the screen's size
     window->show();
     QApplication::processEvents();
     return window;
