@@ -6,6 +6,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup 210
 start_program "$(copy_run_folder)"
 wait_for_diagram
+# Below the diagram sits the status bar: the window at its first size is the menu bar, the
+# diagram and the status bar.
+status_height=$(($(window_geometry "$MAIN_WID" | awk '{ print $4 }') - MENU_HEIGHT - MODEL_HEIGHT))
+log "status bar ${status_height} px"
 
 # The keys go to the active window: a click on bare paper makes it active and changes nothing.
 click_at 880 580
@@ -43,7 +47,7 @@ window_is_800x600() {
 }
 wait_until 5 "the window to take 800 x 600" window_is_800x600
 sleep 0.3
-client_height=$((600 - MENU_HEIGHT))
+client_height=$((600 - MENU_HEIGHT - status_height))
 
 # The pixel colour's channels as "R G B" in decimal.
 channels() { printf '%d %d %d\n' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}"; }
