@@ -46,10 +46,22 @@ TDiagramAccess::TDiagramAccess(TModelView& view, const TModelHost& host, TWiring
   connect(qApp, &QApplication::focusChanged, this, [this] { view_.update(); });
   reported_ = Take();
   refreshTimer_->SetOnTimer([this] { Refresh(); });
-  refreshTimer_->SetEnabled(true);
+  refreshTimer_->SetEnabled(Listening());
+  QAccessible::installActivationObserver(this);
 }
 
-TDiagramAccess::~TDiagramAccess() = default;
+TDiagramAccess::~TDiagramAccess() { QAccessible::removeActivationObserver(this); }
+
+void TDiagramAccess::SetEventSink(std::function<void(QAccessibleEvent& event)> sink) {
+  sink_ = std::move(sink);
+  accessibilityActiveChanged(QAccessible::isActive());
+}
+
+void TDiagramAccess::accessibilityActiveChanged(bool) {
+  // What was true before anyone listened is not news: start from the present state.
+  if (!refreshTimer_->Enabled() && Listening()) reported_ = Take();
+  refreshTimer_->SetEnabled(Listening());
+}
 
 void TDiagramAccess::AddLever(QAbstractSlider& lever) { levers_.push_back(&lever); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 #include <QRect>
 #include <array>
@@ -31,7 +32,7 @@ class TTimer;
 // pointer one notch per detent, away from the user towards the higher notches.
 //
 // Lives as a child of the view; the diagram's accessible interface finds it there.
-class TDiagramAccess : public QObject {
+class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   Q_OBJECT
 
  public:
@@ -65,12 +66,16 @@ class TDiagramAccess : public QObject {
 
   // Compares the diagram's parts with what was last reported and raises an accessibility
   // event for each change (a value change for the knobs, a name change for the other parts).
-  // Runs on its own timer too, so that changes made by clicks and stepping are reported.
+  // Runs on its own timer too while anyone listens, so that changes made by clicks and
+  // stepping are reported.
   void Refresh();
 
   // Where the events go: to assistive technology while it listens (the default), or to this
   // sink whenever one is set (tests record them).
-  void SetEventSink(std::function<void(QAccessibleEvent& event)> sink) { sink_ = std::move(sink); }
+  void SetEventSink(std::function<void(QAccessibleEvent& event)> sink);
+
+  // Assistive technology came or went: the refresh timer runs only while someone listens.
+  void accessibilityActiveChanged(bool active) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
