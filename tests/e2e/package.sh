@@ -85,7 +85,9 @@ done
 [ "$(readlink "/proc/$APP_PID/exe")" = "$program" ] || fail "the running program is not the unpacked one"
 
 # The window carries its icon.
-xprop -id "$MAIN_WID" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = " || fail "the window has no icon"
+# (The property may follow the window's first frame on a loaded machine.)
+window_has_icon() { xprop -id "$MAIN_WID" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL) = "; }
+wait_until 5 "the window's icon" window_has_icon
 
 choose_menu_item File
 status="$(program_exit_status 10)"
