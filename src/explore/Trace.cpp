@@ -232,7 +232,7 @@ bool TTrace::Update(const TFlowInputs& inputs) {
   seen_ = true;
   lastInputs_ = inputs;
   if (!changed) return false;
-  fullFade_ = true;
+  refadeShown_ = true;
   highlighted_.fill(false);
   if (pinned_ == 0) return true;
   highlighted_[pinned_] = true;
@@ -253,7 +253,33 @@ TBitmap* TTrace::Highlight(TBitmap& frame) {
   const int height = frame.Height();
   const TBitmap& source = frame;
 
-  // The faded picture: all of it after a change of the pin, the state or the size, otherwise
+  const auto bodyBox = [&](int wire, int grow) {
+    const TWireShape& shape = diagram_.Wire(wire);
+    const int reach = BodyHalf + grow;
+    return TBox{(shape.x - reach) * scale, (shape.y - reach) * scale,
+                (shape.EndX() + reach) * scale, (shape.EndY() + reach) * scale};
+  };
+  const auto clip = [&](TBox box) {
+    return TBox{std::clamp(box.left, 0, width), std::clamp(box.top, 0, height),
+                std::clamp(box.right, 0, width), std::clamp(box.bottom, 0, height)};
+  };
+  const auto fadeBox = [&](TBox box) {
+    for (int y = box.top; y < box.bottom; ++y) {
+      FadeRow(source.ScanLine(y) + box.left * 3, shown_.ScanLine(y) + box.left * 3,
+              std::max(0, box.right - box.left) * 3);
+    }
+  };
+
+  // After a change of the controls the path may have lost wires: what the last picture showed
+  // at full strength is faded again at once; the rest follows in bands as ever.
+  if (refadeShown_ && !fullFade_) {
+    for (int wire = 1; wire <= TDiagram::WireCount; ++wire) {
+      if (shownBright_[wire]) fadeBox(clip(bodyBox(wire, 0)));
+    }
+  }
+  refadeShown_ = false;
+
+  // The faded picture: all of it after a change of the pin or the size, otherwise
   // one band of rows per frame, so the faded rest follows the frame within FadeBands frames
   // while each frame stays cheap.
   int from = 0;
@@ -267,16 +293,6 @@ TBitmap* TTrace::Highlight(TBitmap& frame) {
   for (int y = from; y < to; ++y) FadeRow(source.ScanLine(y), shown_.ScanLine(y), width * 3);
 
   // The path's wires at full strength, copied back from the frame.
-  const auto bodyBox = [&](int wire, int grow) {
-    const TWireShape& shape = diagram_.Wire(wire);
-    const int reach = BodyHalf + grow;
-    return TBox{(shape.x - reach) * scale, (shape.y - reach) * scale,
-                (shape.EndX() + reach) * scale, (shape.EndY() + reach) * scale};
-  };
-  const auto clip = [&](TBox box) {
-    return TBox{std::clamp(box.left, 0, width), std::clamp(box.top, 0, height),
-                std::clamp(box.right, 0, width), std::clamp(box.bottom, 0, height)};
-  };
   for (int wire = 1; wire <= TDiagram::WireCount; ++wire) {
     if (!highlighted_[wire]) continue;
     const TBox box = clip(bodyBox(wire, 0));
@@ -302,5 +318,6 @@ TBitmap* TTrace::Highlight(TBitmap& frame) {
       row[3 * x + 2] = BlueOf(MarkColour);
     }
   }
+  shownBright_ = highlighted_;
   return &shown_;
 }

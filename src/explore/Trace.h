@@ -59,6 +59,10 @@ class TTrace {
   std::array<bool, TDiagram::WireCount + 1> highlighted_{};
   static constexpr int FadeBands = 8;
   bool fullFade_ = true;
+  // The controls changed since the last picture: its bright wires are faded again.
+  bool refadeShown_ = false;
+  // The wires the last picture showed at full strength.
+  std::array<bool, TDiagram::WireCount + 1> shownBright_{};
   int band_ = 0;
   TBitmap shown_;
 };

@@ -223,6 +223,24 @@ TEST_F(ExploreTest, PinnedWireHighlightsItsLivePath) {
   EXPECT_EQ(HighlightedSet(trace), (std::set<int>{77, 78}));
 }
 
+// A wire that leaves the path when the controls change is faded in the very next picture.
+TEST_F(ExploreTest, WireLeavingThePathFadesAtOnce) {
+  const std::uint8_t phase = model_->FlowPhase;  // the model is shared: leave its phase be
+  model_->Paint();
+  model_->FlowPhase = phase;
+  TBitmap& frame = model_->Picture();
+  const TWireShape& w59 = diagram_->Wire(59);
+  const int x = (w59.x + w59.EndX()) / 2;
+  const int y = (w59.y + w59.EndY()) / 2;
+  TTrace trace(*diagram_);
+  trace.Pin(77);
+  trace.Update({1, 2, 0, 0, 0});  // W59 on the path
+  ASSERT_NE(trace.Highlight(frame), nullptr);
+  EXPECT_EQ(trace.Highlight(frame)->Pixel(x, y), frame.Pixel(x, y));
+  trace.Update({-1, 2, 0, 0, 0});  // only W77 and W78
+  EXPECT_NE(trace.Highlight(frame)->Pixel(x, y), frame.Pixel(x, y));
+}
+
 // The highlighted copy keeps the path's pixels, fades the rest and frames the pinned wire, at
 // the frame's own scale; unpinned, the frame is shown as it is.
 TEST_F(ExploreTest, HighlightKeepsThePathAndUnpinningRestoresTheFrame) {
