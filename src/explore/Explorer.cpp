@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
@@ -159,15 +160,36 @@ void TExplorer::RefreshExplanation() {
   const TACUmodell* model = model_();
   if (trace_.Pinned() == 0 || model == nullptr) {
     explanation_->clear();
-    traceDock_->hide();
+    if (traceDock_->isVisible()) {
+      traceDock_->hide();
+      ResizeForTrace(traceHeight_);
+      traceHeight_ = 0;
+    }
     return;
   }
   explanation_->setText(QString::fromStdString(
       ExplainWire(diagram_, connections_, model->FlowInputs(), trace_.Pinned())));
   traceDock_->setWindowTitle(
       QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
-  traceDock_->show();
+  if (!traceDock_->isVisible()) {
+    traceDock_->show();
+    traceHeight_ = ResizeForTrace(0);
+  }
   if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
+}
+
+int TExplorer::ResizeForTrace(int shrink) {
+  // The panel takes its room below the diagram, not from it: the window grows to what the
+  // diagram and the panel need while it shows (as far as the screen allows) and gives that
+  // height back after.
+  if (window_.isMaximized() || window_.isFullScreen() || !window_.isVisible()) return 0;
+  const QSize before = window_.size();
+  QSize size = shrink > 0 ? before - QSize(0, shrink) : before.expandedTo(window_.sizeHint());
+  if (const QScreen* screen = window_.screen()) {
+    size = size.boundedTo(screen->availableGeometry().size());
+  }
+  window_.resize(size);
+  return size.height() - before.height();
 }
 
 bool TExplorer::eventFilter(QObject* watched, QEvent* event) {

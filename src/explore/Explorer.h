@@ -53,6 +53,9 @@ class TExplorer : public QObject {
   // Shows the trace's highlight in place of the frame while a wire is pinned; with nothing
   // pinned the view has no frame filter at all.
   void ShowTrace();
+  // With `shrink` 0, grows the window to hold the diagram and the trace panel and returns the
+  // height it added; otherwise takes `shrink` pixels of height back.
+  int ResizeForTrace(int shrink);
 
   QMainWindow& window_;
   TModelView& view_;
@@ -66,6 +69,7 @@ class TExplorer : public QObject {
   QDockWidget* traceDock_ = nullptr;
   QDockWidget* legendDock_ = nullptr;
   QTimer* refresh_ = nullptr;  // runs only while the pointer is over the diagram
+  int traceHeight_ = 0;        // what the trace panel added to the window's height
   int pointerX_ = -1;
   int pointerY_ = -1;
 };
