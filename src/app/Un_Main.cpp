@@ -277,8 +277,6 @@ void TfrmMain::InputHandled() {
 void TfrmMain::RecomposeFrame() {
   guard_.Run(THandlerSource::Paint, [this] {
     if (!Model_) return;
-    // A frame moves the dashes on by 3 of their 12 phases before drawing: start one back.
-    Model_->FlowPhase = static_cast<std::uint8_t>((Model_->FlowPhase + 9) % 12);
-    Model_->Paint();
+    Model_->ComposeFrame();
   });
 }

@@ -98,6 +98,9 @@ class TACUmodell : public TImage {
 
   // Composes one frame in Buffer and copies it into the model's picture.
   void Paint();
+  // Composes the present frame again without moving the dashes on (a change shown at once
+  // while the animation stands still).
+  void ComposeFrame();
   // Every text a frame writes, with the room the layout leaves it.
   static std::span<const TTextRoom> TextRooms();
 
@@ -189,7 +192,6 @@ class TACUmodell : public TImage {
   void Build();
   void CreateWires();
   void ReleaseMembers();
-  void ComposeFrame();
   void PaintWiresAndFlows();
   void TurnUpper(std::int16_t notch, std::uint8_t hotZone);
   void TurnLower(std::int16_t notch, std::uint8_t hotZone);
