@@ -8,19 +8,9 @@ e2e_setup 220
 export QT_SCALE_FACTOR=2
 start_program "$(copy_run_folder)"
 
-# The window is wider than the diagram's 943 pixels here, and the screen caps it: take the one
-# titled window, and the menu bar's height from where the paper starts.
-find_scaled_window() {
-  local line column top
-  line="$(titled_windows | awk 'NR == 1')"
-  [ -n "$line" ] || return 1
-  read -r MAIN_WID WINDOW_X WINDOW_Y _ _ <<<"$line"
-  column="$("$E2E_HELPER_DIR/pixels" "$((WINDOW_X + 4))" "$WINDOW_Y" 1 120)"
-  top="$(tr ' ' '\n' <<<"$column" | grep -n -x -m1 "$PAPER" | cut -d: -f1)"
-  [ -n "$top" ] || return 1
-  MENU_HEIGHT=$((top - 1))
-}
-wait_until 15 "the main window" find_scaled_window
+# The window is wider than the diagram's 943 pixels here, and the screen caps it; the menu
+# bar's height is in screen pixels.
+wait_until 15 "the main window" find_main_window any
 log "main window $MAIN_WID at $WINDOW_X,$WINDOW_Y; menu bar $MENU_HEIGHT screen pixels"
 [ $((MENU_HEIGHT % 2)) -eq 0 ] || fail "the menu bar is $MENU_HEIGHT pixels: not at scale 2"
 

@@ -187,10 +187,11 @@ titled_windows() { windows_titled "$ACU_TITLE"; }
 # True when the main window (the one as wide as the diagram) is shown; sets MAIN_WID, its
 # position and the menu bar's height: the diagram's paper starts right below the menu bar
 # (a status bar below the diagram makes the window taller than menu and diagram).
+# With "any", the window may have any size (a scaled screen makes it wider than the diagram).
 find_main_window() {
   local line column top
-  line="$(titled_windows | awk -v w="$MODEL_WIDTH" -v h="$MODEL_HEIGHT" '$4 == w && $5 > h' |
-    awk 'NR == 1')"
+  line="$(titled_windows | awk -v w="$MODEL_WIDTH" -v h="$MODEL_HEIGHT" -v any="${1:-}" \
+    'any == "any" || ($4 == w && $5 > h)' | awk 'NR == 1')"
   [ -n "$line" ] || return 1
   read -r MAIN_WID WINDOW_X WINDOW_Y _ height <<<"$line"
   column="$("$E2E_HELPER_DIR/pixels" "$((WINDOW_X + 2))" "$WINDOW_Y" 1 $((height - MODEL_HEIGHT + 1)))"
