@@ -1,6 +1,8 @@
 // A frame with a pinned wire (composing, then the highlighted copy) against a plain frame.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "explore/Circuit.h"
@@ -19,7 +21,7 @@ void BM_Frame_Unpinned(benchmark::State& state) {
   for (auto _ : state) {
     model.Paint();
     benchmark::DoNotOptimize(trace.Highlight(model.Picture()));
-    benchmark::DoNotOptimize(model.Picture().ScanLine(321));
+    benchmark::DoNotOptimize(std::as_const(model.Picture()).ScanLine(321));
   }
 }
 BENCHMARK(BM_Frame_Unpinned);

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "model/ACUmodellmodul.h"
 #include "view/Zoom.h"
@@ -21,23 +22,26 @@ void TModelView::SetModel(TACUmodell* model) {
 }
 
 void TModelView::PictureChanged() {
-  QRegion shown(rect());
   const bool plain = model_ != nullptr && !frameFilter_ && zoom_ == 1.0 &&
-                     model_->Picture().Width() == model_->Width();
-  if (plain) {
-    // Siblings after this one in the list are stacked above it.
-    const QObjectList& siblings = parentWidget()->children();
-    std::size_t index = 0;
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
-      const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
-      if (sibling == nullptr || !sibling->isVisible()) continue;
-      const QRect under = sibling->geometry().intersected(rect());
-      if (!ChangedUnder(under, index++)) shown -= under;
-    }
-  } else {
+                     devicePixelRatioF() == 1.0 && model_->Picture().Width() == model_->Width();
+  if (!plain) {
     covered_.clear();
+    update();
+    return;
   }
-  update(shown);
+  const bool whole = model_->WholePictureChanged();
+  screenCopy_.Update(model_->Picture(), model_->ChangedAreas(), whole);
+  QRegion shown = whole ? QRegion(rect()) : BandedBounds(model_->ChangedAreas(), rect());
+  // Siblings after this one in the list are stacked above it.
+  const QObjectList& siblings = parentWidget()->children();
+  std::size_t index = 0;
+  for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+    const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+    if (sibling == nullptr || !sibling->isVisible()) continue;
+    const QRect under = sibling->geometry().intersected(rect());
+    if (!ChangedUnder(under, index++)) shown -= under;
+  }
+  if (!shown.isEmpty()) update(shown);
 }
 
 bool TModelView::ChangedUnder(const QRect& rect, std::size_t index) {
@@ -106,13 +110,15 @@ void TModelView::paintEvent(QPaintEvent* event) {
   }
   TBitmap* shown = frameFilter_ ? frameFilter_(model_->Picture()) : nullptr;
   if (shown == nullptr) shown = &model_->Picture();
-  QImage frame = shown->WrapAsImage();
   const double ratio = devicePixelRatioF();
-  // Screen pixels per picture pixel.
-  const double enlargement = zoom_ * ratio * model_->Width() / frame.width();
-  if (zoom_ == 1.0 && ratio == 1.0 && frame.width() == model_->Width()) {
-    painter.drawImage(dirty.topLeft(), frame, dirty);
+  if (zoom_ == 1.0 && ratio == 1.0 && shown->Width() == model_->Width() &&
+      shown == &model_->Picture()) {
+    const QImage& frame = screenCopy_.Of(*shown);
+    for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
   } else {
+    QImage frame = std::as_const(*shown).WrapAsImage();
+    // Screen pixels per picture pixel.
+    const double enlargement = zoom_ * ratio * model_->Width() / frame.width();
     const QRectF shownRect(0, 0, model_->Width() * zoom_, model_->Height() * zoom_);
     painter.save();
     // Rounding may leave a strip of the widget that the picture does not wholly cover.

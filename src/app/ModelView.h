@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "view/ScreenCopy.h"
+
 class QPainter;
 class TACUmodell;
 class TBitmap;
@@ -38,9 +40,10 @@ class TModelView : public QWidget {
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
   void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
 
-  // The model's picture changed: shows it again. Where a widget lies above this one (the
-  // levers) and the picture beneath it is as it was, the screen is left as it is, so that the
-  // widget need not be painted again.
+  // The model's picture changed: shows it again. At actual size only the areas the frame
+  // changed are shown again; where a widget lies above this one (the levers) and the picture
+  // beneath it is as it was, the screen is left as it is, so that the widget need not be
+  // painted again.
   void PictureChanged();
 
   void SetFrameFilter(TFrameFilter filter);
@@ -85,6 +88,9 @@ class TModelView : public QWidget {
     std::vector<unsigned char> pixels;
   };
   std::vector<TCovered> covered_;
+
+  // The picture as shown at actual size.
+  TScreenCopy screenCopy_;
 
   double zoom_ = 1.0;
   int renderScaleWanted_ = 1;

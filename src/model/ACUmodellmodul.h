@@ -12,6 +12,7 @@
 #include "components/HjulModul.h"
 #include "components/MotorModul.h"
 #include "components/RelayModul.h"
+#include "model/FrameLayers.h"
 #include "model/ModelHost.h"
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
@@ -101,6 +102,10 @@ class TACUmodell : public TImage {
   // Composes the present frame again without moving the dashes on (a change shown at once
   // while the animation stands still).
   void ComposeFrame();
+  // What the last frame changed in the model's picture: all of it, or only the listed areas
+  // (diagram pixels), where dashes moved while nothing beneath them changed.
+  bool WholePictureChanged() const { return layers_.WholeChanged(); }
+  std::span<const TDiagramArea> ChangedAreas() const { return layers_.Changed(); }
   // Every text a frame writes, with the room the layout leaves it.
   static std::span<const TTextRoom> TextRooms();
 
@@ -192,7 +197,6 @@ class TACUmodell : public TImage {
   void Build();
   void CreateWires();
   void ReleaseMembers();
-  void PaintWiresAndFlows();
   void TurnUpper(std::int16_t notch, std::uint8_t hotZone);
   void TurnLower(std::int16_t notch, std::uint8_t hotZone);
 
@@ -203,6 +207,7 @@ class TACUmodell : public TImage {
 
   TModelHost& host_;
   TLifetimeLog* lifetimeLog_;
+  TFrameLayers layers_;
 };
 
 template <typename T, typename... Args>

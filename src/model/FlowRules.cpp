@@ -210,10 +210,3 @@ TFlowInputs TACUmodell::FlowInputs() const {
   return {UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
           host_.UpperAirPosition(), host_.LowerAirPosition()};
 }
-
-void TACUmodell::PaintWiresAndFlows() {
-  for (std::uint8_t number : WireDrawOrder) DrawWire(Wire(number));
-  ForEachFlow(FlowInputs(), [this](const TFlowEntry& entry) {
-    DrawFlow(Wire(entry.wire), entry.colour, entry.direction);
-  });
-}

@@ -99,6 +99,12 @@ QImage TBitmap::WrapAsImage() {
                 QImage::Format_RGB888);
 }
 
+QImage TBitmap::WrapAsImage() const {
+  if (Empty()) return QImage();
+  return QImage(pixels_.data(), width_, height_, static_cast<qsizetype>(stride_),
+                QImage::Format_RGB888);
+}
+
 TCanvas& TBitmap::Canvas() {
   if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
   return *canvas_;

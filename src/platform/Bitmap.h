@@ -63,6 +63,12 @@ class TBitmap {
   void AssignImage(const QImage& image, int enlargement = 1);
   // A QImage that shares this bitmap's memory (valid while the bitmap keeps its size).
   QImage WrapAsImage();
+  // The same for reading only: writing into the image detaches it and leaves the bitmap alone.
+  QImage WrapAsImage() const;
+
+  // Goes up with every change of the pixels, the size or the scale, and with every mutable
+  // access to the pixels (ScanLine, WrapAsImage, Canvas drawing), whether it wrote or not.
+  std::uint64_t Version() const { return version_; }
 
   TCanvas& Canvas();
 
