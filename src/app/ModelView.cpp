@@ -18,6 +18,7 @@ TModelView::TModelView(QWidget* parent) : QWidget(parent) {
 
 void TModelView::SetModel(TACUmodell* model) {
   model_ = model;
+  screenCopy_.Invalidate();
   update();
 }
 
@@ -26,6 +27,7 @@ void TModelView::PictureChanged() {
                      devicePixelRatioF() == 1.0 && model_->Picture().Width() == model_->Width();
   if (!plain) {
     covered_.clear();
+    screenCopy_.Invalidate();
     update();
     return;
   }

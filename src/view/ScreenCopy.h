@@ -17,6 +17,8 @@ class TScreenCopy {
   // The picture changed in `changed` (diagram pixels; the picture is at scale 1) since the last
   // call, or wholly.
   void Update(const TBitmap& picture, std::span<const TDiagramArea> changed, bool whole);
+  // A frame was not passed to Update: the next Update converts the whole picture.
+  void Invalidate() { source_ = nullptr; }
   // The copy, converted whole first when the picture changed since the last Update.
   const QImage& Of(const TBitmap& picture);
 

@@ -1,0 +1,112 @@
+// What the diagram view paints after a frame: at actual size only the strips the frame changed,
+// and always the model's picture as it now is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "app/ModelView.h"
+#include "app/Un_Main.h"
+#include "model/ACUmodellmodul.h"
+
+namespace {
+
+class TQuietReporter : public TErrorReporter {
+ public:
+  void ShowError(const std::string&) override {}
+};
+
+// Collects the regions the view is asked to paint.
+class TPaintRecorder : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+class ViewRepaintTest : public ::testing::Test {
+ protected:
+  ViewRepaintTest() : directory_(folder_.Path()) {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().remove("view");
+    window_ = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
+    window_->resize(1200, 900);
+    window_->show();
+    QApplication::processEvents();
+    // No focus ring over the diagram.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QApplication::processEvents();
+  }
+  ~ViewRepaintTest() override { QSettings().remove("view"); }
+
+  // The view's whole content, painted now, against the model's picture.
+  std::string ShownAgainstPicture() {
+    const QImage shown = window_->View().grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage picture = std::as_const(window_->Model()->Picture()).WrapAsImage();
+    if (shown.size() != picture.size()) return "sizes differ";
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) != picture.pixel(x, y))
+          return "(" + std::to_string(x) + "," + std::to_string(y) + ") differs";
+      }
+    }
+    return "";
+  }
+
+  TDataFolder folder_;
+  TScopedWorkingDirectory directory_;
+  TQuietReporter reporter_;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+TEST_F(ViewRepaintTest, AFrameOfMovingDashesRepaintsOnlyItsStrips) {
+  TACUmodell& model = *window_->Model();
+  TModelView& view = window_->View();
+  model.Paint();
+  QApplication::processEvents();
+  TPaintRecorder recorder;
+  view.installEventFilter(&recorder);
+  model.Paint();
+  QApplication::processEvents();
+  view.removeEventFilter(&recorder);
+
+  ASSERT_FALSE(model.WholePictureChanged());
+  QRegion changed;
+  for (const TDiagramArea& area : model.ChangedAreas())
+    changed += QRect(area.x, area.y, area.width, area.height);
+  // The levers' areas may be left out where nothing under them changed.
+  QRegion levers;
+  for (QObject* child : view.parentWidget()->children()) {
+    const auto* widget = qobject_cast<QWidget*>(child);
+    if (widget != nullptr && widget != &view && widget->isVisible()) levers += widget->geometry();
+  }
+  EXPECT_TRUE((changed - levers - recorder.painted).isEmpty());
+  long paintedArea = 0;
+  for (const QRect& rect : recorder.painted) paintedArea += long{rect.width()} * rect.height();
+  EXPECT_LT(paintedArea, long{view.width()} * view.height() / 4);
+  EXPECT_EQ(ShownAgainstPicture(), "");
+}
+
+// Frames composed while the view was zoomed are not in the actual-size copy; back at actual
+// size, the first frame of moving dashes must not show the picture from before them.
+TEST_F(ViewRepaintTest, BackAtActualSizeTheViewShowsWhatChangedWhileZoomed) {
+  TACUmodell& model = *window_->Model();
+  TModelView& view = window_->View();
+  model.Paint();
+  ASSERT_EQ(ShownAgainstPicture(), "");
+  view.SetZoom(2.0);
+  ASSERT_TRUE(model.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher));
+  model.Paint();
+  view.SetZoom(1.0);
+  model.Paint();
+  ASSERT_FALSE(model.WholePictureChanged());
+  EXPECT_EQ(ShownAgainstPicture(), "");
+}
+
+}  // namespace
