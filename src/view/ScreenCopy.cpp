@@ -1,6 +1,7 @@
 #include "view/ScreenCopy.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -42,26 +43,25 @@ QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within)
   // Pieces of the changes, band by band, in left-to-right order within a band; the pieces of a
   // band whose gap is narrower than JoinGap share a rectangle.
   constexpr int JoinGap = 64;
-  constexpr int MaxPieces = 512;
-  QRect pieces[MaxPieces];
-  int count = 0;
+  std::vector<QRect> pieces;
+  pieces.reserve(changed.size() * 2);
   for (const TDiagramArea& area : changed) {
     const QRect rect = QRect(area.x, area.y, area.width, area.height).intersected(within);
     for (int band = rect.top() / BandRows; !rect.isEmpty() && band <= rect.bottom() / BandRows;
          ++band) {
       const QRect piece =
           rect.intersected(QRect(rect.left(), band * BandRows, rect.width(), BandRows));
-      if (count == MaxPieces) return QRegion(within);
-      pieces[count++] = piece;
+      pieces.push_back(piece);
     }
   }
-  std::sort(pieces, pieces + count, [](const QRect& a, const QRect& b) {
+  std::sort(pieces.begin(), pieces.end(), [](const QRect& a, const QRect& b) {
     const int bandA = a.top() / BandRows;
     const int bandB = b.top() / BandRows;
     return bandA != bandB ? bandA < bandB : a.left() < b.left();
   });
   QRegion region;
-  for (int i = 0; i < count;) {
+  const std::size_t count = pieces.size();
+  for (std::size_t i = 0; i < count;) {
     const int band = pieces[i].top() / BandRows;
     QRect joined = pieces[i++];
     while (i < count && pieces[i].top() / BandRows == band &&
