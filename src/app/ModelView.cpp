@@ -28,7 +28,28 @@ void TModelView::PictureChanged() {
   if (!plain) {
     covered_.clear();
     screenCopy_.Invalidate();
-    update();
+    // Smoothing rounds a little differently where a repaint starts, so a smoothed picture is
+    // shown again whole; a picture whose pixels map onto whole screen pixels, in part.
+    const bool hasPicture = model_ != nullptr && !model_->Picture().Empty();
+    const double enlargement =
+        hasPicture ? zoom_ * devicePixelRatioF() * model_->Width() / model_->Picture().Width()
+                   : 0.0;
+    const bool whole =
+        !hasPicture || enlargement < 1.0 || std::abs(enlargement - std::round(enlargement)) > 1e-9;
+    if (whole || frameFilter_ || model_->WholePictureChanged()) {
+      update();
+      return;
+    }
+    // The changed areas on the screen, with a margin for rounding.
+    zoomedAreas_.clear();
+    for (const TDiagramArea& area : model_->ChangedAreas()) {
+      const QRect rect = FromModel(QRectF(area.x, area.y, area.width, area.height))
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2);
+      zoomedAreas_.push_back({rect.x(), rect.y(), rect.width(), rect.height()});
+    }
+    const QRegion shown = BandedBounds(zoomedAreas_, rect());
+    if (!shown.isEmpty()) update(shown);
     return;
   }
   const bool whole = model_->WholePictureChanged();
@@ -129,7 +150,7 @@ void TModelView::paintEvent(QPaintEvent* event) {
     for (const QRect& strip : QRegion(dirty) - covered) {
       painter.fillRect(strip, palette().window());
     }
-    painter.setClipRect(dirty);
+    painter.setClipRegion(event->region());
     if (std::abs(enlargement - 1.0) < 1e-9) {
       // The picture's pixels are the screen's.
       frame.setDevicePixelRatio(ratio);

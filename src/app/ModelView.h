@@ -40,10 +40,10 @@ class TModelView : public QWidget {
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
   void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
 
-  // The model's picture changed: shows it again. At actual size only the areas the frame
-  // changed are shown again; where a widget lies above this one (the levers) and the picture
-  // beneath it is as it was, the screen is left as it is, so that the widget need not be
-  // painted again.
+  // The model's picture changed: shows it again; where it is shown unfiltered, only the areas
+  // the frame changed. At actual size, where a widget lies above this one (the levers) and
+  // the picture beneath it is as it was, the screen is left as it is, so that the widget need
+  // not be painted again.
   void PictureChanged();
 
   void SetFrameFilter(TFrameFilter filter);
@@ -91,6 +91,8 @@ class TModelView : public QWidget {
 
   // The picture as shown at actual size.
   TScreenCopy screenCopy_;
+  // A frame's changed areas in this widget's pixels, when zoomed.
+  std::vector<TDiagramArea> zoomedAreas_;
 
   double zoom_ = 1.0;
   int renderScaleWanted_ = 1;

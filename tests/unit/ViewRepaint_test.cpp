@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -12,6 +13,7 @@
 #include "app/ModelView.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
+#include "view/ZoomArea.h"
 
 namespace {
 
@@ -107,6 +109,39 @@ TEST_F(ViewRepaintTest, BackAtActualSizeTheViewShowsWhatChangedWhileZoomed) {
   model.Paint();
   ASSERT_FALSE(model.WholePictureChanged());
   EXPECT_EQ(ShownAgainstPicture(), "");
+}
+
+// What reaches the screen after frames painted in part must be what painting the whole diagram
+// (levers included) gives, at actual size and zoomed, with and without smoothing.
+TEST_F(ViewRepaintTest, TheScreenAfterPartialRepaintsIsTheWholeDiagram) {
+  TACUmodell& model = *window_->Model();
+  QWidget& content = window_->ZoomArea().Content();
+  window_->resize(2100, 1500);  // the whole diagram in sight at zoom 2
+  for (const double zoom : {1.0, 1.5, 2.0}) {
+    window_->ZoomArea().SetZoom(zoom);
+    QApplication::processEvents();  // the render scale for the zoom
+    ASSERT_EQ(window_->View().Zoom(), zoom);
+    for (int frame = 0; frame < 6; ++frame) {
+      if (frame == 3) model.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+      model.Paint();
+      QApplication::processEvents();
+    }
+    ASSERT_FALSE(model.WholePictureChanged());
+    const QImage screen = window_->screen()->grabWindow(window_->winId()).toImage();
+    const QRect shown(content.mapTo(window_.get(), QPoint(0, 0)), content.size());
+    ASSERT_TRUE(screen.rect().contains(shown)) << "zoom " << zoom;
+    const QImage whole = content.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage got = screen.copy(shown).convertToFormat(QImage::Format_RGB32);
+    QRect differing;
+    for (int y = 0; y < got.height(); ++y) {
+      for (int x = 0; x < got.width(); ++x) {
+        if (got.pixel(x, y) != whole.pixel(x, y)) differing |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_TRUE(differing.isEmpty())
+        << "zoom " << zoom << ": pixels differ within " << differing.x() << "," << differing.y()
+        << " " << differing.width() << "x" << differing.height();
+  }
 }
 
 }  // namespace
