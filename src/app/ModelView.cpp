@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -22,10 +23,17 @@ void TModelView::SetModel(TACUmodell* model) {
   update();
 }
 
+bool TModelView::ShowsPicturePixels() const {
+  if (model_ == nullptr || frameFilter_ || model_->Picture().Empty()) return false;
+  const double ratio = devicePixelRatioF();
+  const double width = model_->Width() * zoom_;
+  const double height = model_->Height() * zoom_;
+  return ratio == std::round(ratio) && width == std::round(width) && height == std::round(height) &&
+         std::abs(width * ratio - model_->Picture().Width()) < 1e-9;
+}
+
 void TModelView::PictureChanged() {
-  const bool plain = model_ != nullptr && !frameFilter_ && zoom_ == 1.0 &&
-                     devicePixelRatioF() == 1.0 && model_->Picture().Width() == model_->Width();
-  if (!plain) {
+  if (!ShowsPicturePixels()) {
     covered_.clear();
     screenCopy_.Invalidate();
     // Smoothing rounds a little differently where a repaint starts, so a smoothed picture is
@@ -40,21 +48,17 @@ void TModelView::PictureChanged() {
       update();
       return;
     }
-    // The changed areas on the screen, with a margin for rounding.
-    zoomedAreas_.clear();
-    for (const TDiagramArea& area : model_->ChangedAreas()) {
-      const QRect rect = FromModel(QRectF(area.x, area.y, area.width, area.height))
-                             .toAlignedRect()
-                             .adjusted(-2, -2, 2, 2);
-      zoomedAreas_.push_back({rect.x(), rect.y(), rect.width(), rect.height()});
-    }
-    const QRegion shown = BandedBounds(zoomedAreas_, rect());
-    if (!shown.isEmpty()) update(shown);
+    update(ZoomedBounds(2));
     return;
   }
   const bool whole = model_->WholePictureChanged();
   screenCopy_.Update(model_->Picture(), model_->ChangedAreas(), whole);
-  QRegion shown = whole ? QRegion(rect()) : BandedBounds(model_->ChangedAreas(), rect());
+  QRegion shown = whole ? QRegion(rect()) : ZoomedBounds(0);
+  if (zoom_ != 1.0 || model_->Picture().Width() != model_->Width()) {
+    covered_.clear();
+    if (!shown.isEmpty()) update(shown);
+    return;
+  }
   // Siblings after this one in the list are stacked above it.
   const QObjectList& siblings = parentWidget()->children();
   std::size_t index = 0;
@@ -65,6 +69,20 @@ void TModelView::PictureChanged() {
     if (!ChangedUnder(under, index++)) shown -= under;
   }
   if (!shown.isEmpty()) update(shown);
+}
+
+QRegion TModelView::ZoomedBounds(int margin) {
+  // Bands of BandRows rows of the screen's pixels.
+  const int bandRows = std::max(1, static_cast<int>(BandRows / devicePixelRatioF()));
+  if (zoom_ == 1.0 && margin == 0) return BandedBounds(model_->ChangedAreas(), rect(), bandRows);
+  zoomedAreas_.clear();
+  for (const TDiagramArea& area : model_->ChangedAreas()) {
+    const QRect rect = FromModel(QRectF(area.x, area.y, area.width, area.height))
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin);
+    zoomedAreas_.push_back({rect.x(), rect.y(), rect.width(), rect.height()});
+  }
+  return BandedBounds(zoomedAreas_, rect(), bandRows);
 }
 
 bool TModelView::ChangedUnder(const QRect& rect, std::size_t index) {
@@ -134,10 +152,13 @@ void TModelView::paintEvent(QPaintEvent* event) {
   TBitmap* shown = frameFilter_ ? frameFilter_(model_->Picture()) : nullptr;
   if (shown == nullptr) shown = &model_->Picture();
   const double ratio = devicePixelRatioF();
-  if (zoom_ == 1.0 && ratio == 1.0 && shown->Width() == model_->Width() &&
-      shown == &model_->Picture()) {
+  if (shown == &model_->Picture() && ShowsPicturePixels()) {
     const QImage& frame = screenCopy_.Of(*shown);
-    for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), frame, rect);
+    const double k = std::round(ratio);  // picture pixels per pixel of this widget
+    for (const QRect& rect : event->region()) {
+      painter.drawImage(QRectF(rect), frame,
+                        QRectF(rect.x() * k, rect.y() * k, rect.width() * k, rect.height() * k));
+    }
   } else {
     QImage frame = std::as_const(*shown).WrapAsImage();
     // Screen pixels per picture pixel.

@@ -78,6 +78,13 @@ class TModelView : public QWidget {
   std::vector<TOverlay> overlays_;
 
   void CheckRenderScale();
+  // True when the picture is shown unfiltered, each of its pixels on one pixel of the screen
+  // and a whole number of them across a pixel of this widget: it is then shown by block
+  // copies from the screen-format copy, only where a frame changed it.
+  bool ShowsPicturePixels() const;
+  // The areas the last frame changed, in this widget's pixels, widened by `margin`, gathered
+  // into a few rectangles.
+  QRegion ZoomedBounds(int margin);
   // True when the picture under a rectangle differs from what it was at the last call for
   // that rectangle (or there was none); remembers it.
   bool ChangedUnder(const QRect& rect, std::size_t index);

@@ -11,8 +11,11 @@ void TScreenCopy::Update(const TBitmap& picture, std::span<const TDiagramArea> c
   if (whole || source_ != &picture || image_.size() != all.size()) {
     image_ = picture.WrapAsImage().convertToFormat(QImage::Format_RGB32);
   } else {
-    for (const TDiagramArea& area : changed)
-      Convert(picture, QRect(area.x, area.y, area.width, area.height).intersected(all));
+    const int s = picture.Scale();
+    for (const TDiagramArea& area : changed) {
+      Convert(picture,
+              QRect(area.x * s, area.y * s, area.width * s, area.height * s).intersected(all));
+    }
   }
   source_ = &picture;
   version_ = picture.Version();
@@ -39,7 +42,7 @@ void TScreenCopy::Convert(const TBitmap& picture, const QRect& rect) {
   }
 }
 
-QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within) {
+QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within, int bandRows) {
   // Pieces of the changes, band by band, in left-to-right order within a band; the pieces of a
   // band whose gap is narrower than JoinGap share a rectangle.
   constexpr int JoinGap = 64;
@@ -47,24 +50,24 @@ QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within)
   pieces.reserve(changed.size() * 2);
   for (const TDiagramArea& area : changed) {
     const QRect rect = QRect(area.x, area.y, area.width, area.height).intersected(within);
-    for (int band = rect.top() / BandRows; !rect.isEmpty() && band <= rect.bottom() / BandRows;
+    for (int band = rect.top() / bandRows; !rect.isEmpty() && band <= rect.bottom() / bandRows;
          ++band) {
       const QRect piece =
-          rect.intersected(QRect(rect.left(), band * BandRows, rect.width(), BandRows));
+          rect.intersected(QRect(rect.left(), band * bandRows, rect.width(), bandRows));
       pieces.push_back(piece);
     }
   }
-  std::sort(pieces.begin(), pieces.end(), [](const QRect& a, const QRect& b) {
-    const int bandA = a.top() / BandRows;
-    const int bandB = b.top() / BandRows;
+  std::sort(pieces.begin(), pieces.end(), [bandRows](const QRect& a, const QRect& b) {
+    const int bandA = a.top() / bandRows;
+    const int bandB = b.top() / bandRows;
     return bandA != bandB ? bandA < bandB : a.left() < b.left();
   });
   QRegion region;
   const std::size_t count = pieces.size();
   for (std::size_t i = 0; i < count;) {
-    const int band = pieces[i].top() / BandRows;
+    const int band = pieces[i].top() / bandRows;
     QRect joined = pieces[i++];
-    while (i < count && pieces[i].top() / BandRows == band &&
+    while (i < count && pieces[i].top() / bandRows == band &&
            pieces[i].left() - (joined.right() + 1) < JoinGap) {
       joined |= pieces[i++];
     }

@@ -14,7 +14,7 @@ class TBitmap;
 // converted; a picture changed in any other way is converted whole when it is next asked for.
 class TScreenCopy {
  public:
-  // The picture changed in `changed` (diagram pixels; the picture is at scale 1) since the last
+  // The picture changed in `changed` (diagram pixels, at the picture's scale) since the last
   // call, or wholly.
   void Update(const TBitmap& picture, std::span<const TDiagramArea> changed, bool whole);
   // A frame was not passed to Update: the next Update converts the whole picture.
@@ -31,10 +31,11 @@ class TScreenCopy {
 };
 
 // What to show again after a frame that changed `changed` (diagram pixels at actual size),
-// clipped to `within`: in every band of BandRows rows, one rectangle round each group of
+// clipped to `within`: in every band of `bandRows` rows, one rectangle round each group of
 // changes that lie close together. Showing a rectangle costs much more than its pixels (a
 // copy already in the screen's format), so a few loose rectangles beat many tight ones; and a
 // rectangle of no more rows than a band is copied on the painting thread alone, without
-// waking helper threads.
-QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within);
+// waking helper threads: BandRows rows of the screen's pixels.
 constexpr int BandRows = 64;
+QRegion BandedBounds(std::span<const TDiagramArea> changed, const QRect& within,
+                     int bandRows = BandRows);

@@ -128,7 +128,9 @@ TEST_F(ViewRepaintTest, TheScreenAfterPartialRepaintsIsTheWholeDiagram) {
     }
     ASSERT_FALSE(model.WholePictureChanged());
     const QImage screen = window_->screen()->grabWindow(window_->winId()).toImage();
-    const QRect shown(content.mapTo(window_.get(), QPoint(0, 0)), content.size());
+    // In the screen's pixels.
+    const qreal ratio = window_->devicePixelRatioF();
+    const QRect shown(content.mapTo(window_.get(), QPoint(0, 0)) * ratio, content.size() * ratio);
     ASSERT_TRUE(screen.rect().contains(shown)) << "zoom " << zoom;
     const QImage whole = content.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage got = screen.copy(shown).convertToFormat(QImage::Format_RGB32);
