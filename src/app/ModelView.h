@@ -96,9 +96,9 @@ class TModelView : public QWidget {
   };
   std::vector<TCovered> covered_;
 
-  // The picture as shown at actual size.
+  // The picture in the screen's pixel format, for showing it pixel for pixel.
   TScreenCopy screenCopy_;
-  // A frame's changed areas in this widget's pixels, when zoomed.
+  // A frame's changed areas in this widget's pixels (ZoomedBounds).
   std::vector<TDiagramArea> zoomedAreas_;
 
   double zoom_ = 1.0;

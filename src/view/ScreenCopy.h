@@ -30,7 +30,7 @@ class TScreenCopy {
   std::uint64_t version_ = 0;
 };
 
-// What to show again after a frame that changed `changed` (diagram pixels at actual size),
+// What to show again after a frame that changed `changed` (the view's pixels),
 // clipped to `within`: in every band of `bandRows` rows, one rectangle round each group of
 // changes that lie close together. Showing a rectangle costs much more than its pixels (a
 // copy already in the screen's format), so a few loose rectangles beat many tight ones; and a
