@@ -25,35 +25,28 @@ void BM_FrameFloor_ClearAndCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameFloor_ClearAndCopy)->Arg(1)->Arg(2);
 
-// With the program's own pictures, in the rest state (the most common one): only the dashes
-// move, so the frame is made from the kept layer below them.
-void BM_Frame_Compose(benchmark::State& state) {
+// Frames with the program's own pictures in the rest state (the most common one), at the
+// render scale of the argument. From the ground up, the back buffer is touched before every
+// frame, which makes the model compose all of it, as after any change of a picture (an
+// actuator's step, a relay, a knob); otherwise only the dashes move and the frame is made from
+// the pixels kept beneath them.
+void ComposeFrames(benchmark::State& state, bool fromTheGround) {
   TScopedWorkingDirectory directory(RunDir());
   TFakeHost host;
   TACUmodell model(host);
   model.SetRenderScale(static_cast<int>(state.range(0)));
   model.Paint();
   for (auto _ : state) {
+    if (fromTheGround) model.Buffer->ScanLine(0);
     model.Paint();
     benchmark::DoNotOptimize(std::as_const(model.Picture()).ScanLine(321));
   }
 }
+
+void BM_Frame_Compose(benchmark::State& state) { ComposeFrames(state, false); }
 BENCHMARK(BM_Frame_Compose)->Arg(1)->Arg(2);
 
-// The same, with the back buffer touched before every frame, so that every frame is composed
-// from the ground up, as after any change of a picture (an actuator's step, a relay, a knob).
-void BM_Frame_ComposeWhole(benchmark::State& state) {
-  TScopedWorkingDirectory directory(RunDir());
-  TFakeHost host;
-  TACUmodell model(host);
-  model.SetRenderScale(static_cast<int>(state.range(0)));
-  model.Paint();
-  for (auto _ : state) {
-    model.Buffer->ScanLine(0);
-    model.Paint();
-    benchmark::DoNotOptimize(std::as_const(model.Picture()).ScanLine(321));
-  }
-}
+void BM_Frame_ComposeWhole(benchmark::State& state) { ComposeFrames(state, true); }
 BENCHMARK(BM_Frame_ComposeWhole)->Arg(1)->Arg(2);
 
 }  // namespace
