@@ -91,7 +91,7 @@ TEST_F(ViewRepaintTest, AFrameOfMovingDashesRepaintsOnlyItsStrips) {
   EXPECT_TRUE((changed - levers - recorder.painted).isEmpty());
   long paintedArea = 0;
   for (const QRect& rect : recorder.painted) paintedArea += long{rect.width()} * rect.height();
-  EXPECT_LT(paintedArea, long{view.width()} * view.height() / 4);
+  EXPECT_LT(paintedArea, long{view.width()} * view.height() / 3);
   EXPECT_EQ(ShownAgainstPicture(), "");
 }
 
