@@ -1,30 +1,13 @@
 // Composing a frame allocates nothing on the heap once the first frame at a scale has been
-// composed. This executable replaces the global allocation functions to count allocations.
+// composed. This executable counts allocations with tests/support/AllocationCount.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "AllocationCount.h"
 #include "ModelFixture.h"
 #include "explore/Circuit.h"
 #include "explore/Trace.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;
@@ -39,9 +22,9 @@ TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
       model.LowerSwitch->SetPosition(notch[1]);
       fixture.host.upperAir = static_cast<std::uint8_t>(notch[1] % 4);
       fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
-      const long before = allocations.load();
+      const long before = AllocationsSoFar();
       for (int frame = 0; frame < 8; ++frame) model.Paint();
-      EXPECT_EQ(allocations.load() - before, 0)
+      EXPECT_EQ(AllocationsSoFar() - before, 0)
           << "scale " << scale << ", " << notch[0] << "/" << notch[1];
     }
   }
@@ -60,7 +43,7 @@ TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
   ASSERT_NE(trace.Highlight(model.Picture()), nullptr);
   const std::int16_t notches[][2] = {{0, 0}, {1, 2}, {-1, 3}, {4, 0}};
   for (const auto& notch : notches) {
-    const long before = allocations.load();
+    const long before = AllocationsSoFar();
     model.UpperSwitch->SetPosition(notch[0]);
     model.LowerSwitch->SetPosition(notch[1]);
     for (int frame = 0; frame < 8; ++frame) {
@@ -68,7 +51,7 @@ TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
       trace.Update(model.FlowInputs());
       trace.Highlight(model.Picture());
     }
-    EXPECT_EQ(allocations.load() - before, 0) << notch[0] << "/" << notch[1];
+    EXPECT_EQ(AllocationsSoFar() - before, 0) << notch[0] << "/" << notch[1];
   }
 }
 

@@ -11,51 +11,19 @@
 // DIR holds the program's pictures and sounds (default: the build's run folder). Prints a
 // summary: events, breaks, time, peak memory. Exits 1 when any rule broke.
 #include <QApplication>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 
+#include "AllocationCount.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelHost.h"
 #include "model/SelectorZones.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's allocation hooks (its allocator_interface.h, which g++ does not ship).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-#if defined(__SANITIZE_ADDRESS__)
-void CountMalloc(const volatile void*, std::size_t) { ++allocations; }
-void IgnoreFree(const volatile void*) {}
-#endif
-
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
 
 namespace {
 
@@ -160,10 +128,10 @@ class TSoak {
   }
 
   void Frame(long index) {
-    const long before = allocations.load();
+    const long before = AllocationsSoFar();
     model_.Paint();
     ++frames_;
-    if (frames_ > 1 && allocations.load() != before) {
+    if (frames_ > 1 && AllocationsSoFar() != before) {
       Break(index, "a frame allocated on the heap");
     }
   }
@@ -220,9 +188,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::current_path(options.folder);
-#if defined(__SANITIZE_ADDRESS__)
-  __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
-#endif
+  StartCountingAllocations();
 
   const auto start = std::chrono::steady_clock::now();
   TSoakHost host;
