@@ -13,6 +13,8 @@
 #include "app/ModelView.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
+#include "view/PaceController.h"
+#include "view/ViewControls.h"
 #include "view/ZoomArea.h"
 
 namespace {
@@ -40,6 +42,9 @@ class ViewRepaintTest : public ::testing::Test {
     window_ = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
     window_->resize(1200, 900);
     window_->show();
+    // Frames and steps come from the tests alone: a timer firing while a slow run paints
+    // would change what a test expects of the next frame.
+    window_->ViewControls().Pace().SetPaused(true);
     QApplication::processEvents();
     // No focus ring over the diagram.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
