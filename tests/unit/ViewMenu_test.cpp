@@ -312,7 +312,8 @@ TEST_F(ViewMenuTest, ChoicesAreRememberedButNotThePause) {
 // stays as it was.
 TEST_F(ViewMenuTest, NewFramesLeaveTheLeversAlone) {
   auto window = Open();
-  window->Timer2().SetEnabled(false);
+  // Frames come from the test alone, and no actuator step slips in between them.
+  window->ViewControls().Pace().SetPaused(true);
   struct TPaintCounter : QObject {
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
