@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Artwork.h"
+#include "model/Parts.h"
 #include "model/SelectorZones.h"
 
 namespace selectors {
@@ -69,8 +70,8 @@ constexpr TNotchSide LowerSides[] = {
 // around the dial as far as the table allows.
 TDialLayout Layout(TSelector which) {
   if (which == TSelector::Upper) {
-    return {.pictureLeft = selector::UpperSwitchLeft,
-            .pictureTop = selector::UpperSwitchTop,
+    return {.pictureLeft = layout::UpperSwitch.left,
+            .pictureTop = layout::UpperSwitch.top,
             .width = UpperWidth,
             .height = UpperHeight,
             .centreX = 85.5,
@@ -79,8 +80,8 @@ TDialLayout Layout(TSelector which) {
             .sides = UpperSides,
             .zones = selector::UpperZones};
   }
-  return {.pictureLeft = selector::LowerSwitchLeft,
-          .pictureTop = selector::LowerSwitchTop,
+  return {.pictureLeft = layout::LowerSwitch.left,
+          .pictureTop = layout::LowerSwitch.top,
           .width = LowerWidth,
           .height = LowerHeight,
           .centreX = 88.0,

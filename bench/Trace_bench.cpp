@@ -5,7 +5,8 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
+#include "model/ModelUnit.h"
 #include "explore/Trace.h"
 
 namespace {
@@ -15,7 +16,7 @@ void BM_Frame_Unpinned(benchmark::State& state) {
   TScopedWorkingDirectory directory(RunDir());
   TFakeHost host;
   TACUmodell model(host);
-  const TDiagram diagram = DiagramOf(model);
+  const TDiagram diagram = DiagramOf(TModelUnit(model));
   TTrace trace(diagram);
   model.Paint();
   for (auto _ : state) {
@@ -31,14 +32,14 @@ void BM_Frame_Pinned(benchmark::State& state) {
   TScopedWorkingDirectory directory(RunDir());
   TFakeHost host;
   TACUmodell model(host);
-  const TDiagram diagram = DiagramOf(model);
+  const TDiagram diagram = DiagramOf(TModelUnit(model));
   TTrace trace(diagram);
   trace.Pin(24);
   model.Paint();
   for (auto _ : state) {
     model.Paint();
     trace.Update(model.FlowInputs());
-    TBitmap* shown = trace.Highlight(model.Picture());
+    const TBitmap* shown = trace.Highlight(model.Picture());
     benchmark::DoNotOptimize(shown->ScanLine(321));
   }
 }
@@ -49,15 +50,15 @@ void BM_Frame_PinnedWhileTheStateChanges(benchmark::State& state) {
   TScopedWorkingDirectory directory(RunDir());
   TFakeHost host;
   TACUmodell model(host);
-  const TDiagram diagram = DiagramOf(model);
+  const TDiagram diagram = DiagramOf(TModelUnit(model));
   TTrace trace(diagram);
   trace.Pin(24);
   model.Paint();
   for (auto _ : state) {
-    host.lowerAir = static_cast<std::uint8_t>((host.lowerAir + 1) % 4);
+    model.LowerAirPosition = static_cast<std::uint8_t>((model.LowerAirPosition + 1) % 4);
     model.Paint();
     trace.Update(model.FlowInputs());
-    TBitmap* shown = trace.Highlight(model.Picture());
+    const TBitmap* shown = trace.Highlight(model.Picture());
     benchmark::DoNotOptimize(shown->ScanLine(321));
   }
 }

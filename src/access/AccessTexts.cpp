@@ -7,24 +7,6 @@ namespace accessibility {
 
 namespace {
 
-struct TActuatorEntry {
-  const char* name;
-  std::unique_ptr<TMotor> TACUmodell::*member;
-};
-
-// In the order the frame draws them.
-constexpr TActuatorEntry Actuators[ActuatorCount] = {
-    {"Suction throttling valve", &TACUmodell::SuctionThrottlingValve},
-    {"Upper quantity", &TACUmodell::UpperQuantity},
-    {"Left recirculation flap", &TACUmodell::LeftRecirculationFlap},
-    {"Upper temperature", &TACUmodell::UpperTemperature},
-    {"Bull's-eye flap", &TACUmodell::BullsEyesFlap},
-    {"Water tap", &TACUmodell::WaterTap},
-    {"Lower temperature", &TACUmodell::LowerTemperature},
-    {"Lower quantity", &TACUmodell::LowerQuantity},
-    {"Right recirculation flap", &TACUmodell::RightRecirculationFlap},
-};
-
 constexpr const char* LeverWords[] = {"pushed in", "1", "2", "pulled out"};
 
 }  // namespace
@@ -44,30 +26,26 @@ std::string LowerSelectorValueText(int notch) {
 
 std::string RelayValueText(std::uint8_t state) { return RelayStateWord(state); }
 
-std::string ActuatorName(int n) { return std::string(Actuators[n].name) + " actuator"; }
-
-const TMotor& ActuatorOf(const TACUmodell& model, int n) { return *(model.*Actuators[n].member); }
-
-std::string ActuatorValueText(const TACUmodell& model, int n) {
-  const TMotor& actuator = ActuatorOf(model, n);
-  const std::string position = "position " + std::to_string(actuator.Position());
-  if (&actuator == model.RightRecirculationFlap.get())
+std::string ActuatorValueText(const TUnitState& state, int n) {
+  const std::int16_t at = state.positions[n];
+  const std::string position = "position " + std::to_string(at);
+  if (ActuatorId(n) == TPartId::RightRecirculationFlap)
     return position + ", moves with the left flap";
-  if (actuator.Position() == actuator.Target()) return position + ", at its target";
-  return position + ", target " + std::to_string(actuator.Target());
+  if (at == state.targets[n]) return position + ", at its target";
+  return position + ", target " + std::to_string(state.targets[n]);
 }
 
-TLiveWires LiveWires(const TACUmodell& model) {
+TLiveWires LiveWires(const TUnitState& state) {
   TLiveWires live{};
-  ForEachFlow(model.FlowInputs(), [&live](const TFlowEntry& entry) {
-    if (entry.wire >= 1 && entry.wire <= TACUmodell::WireCount) live[entry.wire] = true;
+  ForEachFlow(state.FlowInputs(), [&live](const TFlowEntry& entry) {
+    if (entry.wire >= 1 && entry.wire <= WireCount) live[entry.wire] = true;
   });
   return live;
 }
 
-std::string WireText(const TACUmodell& model, int n, bool live) {
-  const TWire& wire = *model.W[n - 1];
-  return "Wire " + std::to_string(n) + ": " + CableName(wire.Colour, wire.Tracer) +
+std::string WireText(int n, bool live) {
+  const TWireGeometry& wire = WireGeometry(n);
+  return "Wire " + std::to_string(n) + ": " + CableName(wire.colour, wire.tracer) +
          (live ? ", live" : ", dead");
 }
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/ACUmodellmodul.h"
+#include "model/Unit.h"
+#include "model/WireTable.h"
 
 // The words in which the controls and the diagram's parts are read out by assistive
 // technology, and the help texts of the controls. One place for all of them.
@@ -22,21 +23,17 @@ std::string LowerSelectorValueText(int notch);
 // A relay's state: "energised" (0, drawn red) or "released" (1).
 std::string RelayValueText(std::uint8_t state);
 
-// The nine actuators in the order the diagram lists them (n = 0..8).
-constexpr int ActuatorCount = 9;
-// "Water tap actuator".
-std::string ActuatorName(int n);
-const TMotor& ActuatorOf(const TACUmodell& model, int n);
-// "position 3, target 5", "position 5, at its target"; the right recirculation flap has no
-// target of its own: "position 3, moves with the left flap".
-std::string ActuatorValueText(const TACUmodell& model, int n);
+// Actuator n = 0..8 (in the order the diagram lists them): "position 3, target 5", "position
+// 5, at its target"; the right recirculation flap has no target of its own: "position 3,
+// moves with the left flap".
+std::string ActuatorValueText(const TUnitState& state, int n);
 
-// Which wires carry current in the model's present state, by number (index 0 unused).
-using TLiveWires = std::array<bool, TACUmodell::WireCount + 1>;
-TLiveWires LiveWires(const TACUmodell& model);
+// Which wires carry current in a state, by number (index 0 unused).
+using TLiveWires = std::array<bool, WireCount + 1>;
+TLiveWires LiveWires(const TUnitState& state);
 // Wire n = 1..100: "Wire 54: yellow with white tracer, live" (the cable's name as the status
 // bar gives it).
-std::string WireText(const TACUmodell& model, int n, bool live);
+std::string WireText(int n, bool live);
 
 // Help for a first-time user: what each control does and how to use it by keyboard.
 extern const char* const UpperLeverHelp;

@@ -6,8 +6,8 @@
 
 #include "access/AccessTexts.h"
 #include "access/DiagramAccess.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 
 namespace accessibility {
 
@@ -33,13 +33,13 @@ class TDiagramAccessible : public QAccessibleWidget {
   TDiagramAccess* Access() const {
     return widget()->findChild<TDiagramAccess*>(QString(), Qt::FindDirectChildrenOnly);
   }
-  TACUmodell* Model() const {
+  TUnit* Unit() const {
     const TDiagramAccess* access = Access();
-    return access != nullptr ? access->Model() : nullptr;
+    return access != nullptr ? access->Unit() : nullptr;
   }
 
   QString text(QAccessible::Text kind) const override;
-  int childCount() const override { return Model() != nullptr ? DiagramChildCount : 0; }
+  int childCount() const override { return Unit() != nullptr ? DiagramChildCount : 0; }
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override;
@@ -49,14 +49,14 @@ class TDiagramAccessible : public QAccessibleWidget {
   mutable std::array<QAccessible::Id, DiagramChildCount> children_{};
 };
 
-// A part of the diagram. It has no object of its own; it reads the model whenever asked and
-// is valid while the model exists.
+// A part of the diagram. It has no object of its own; it reads the unit whenever asked and is
+// valid while the unit exists.
 class TPartAccessible : public QAccessibleInterface {
  public:
   TPartAccessible(const TDiagramAccessible& diagram, QAccessibleInterface& parent)
       : diagram_(diagram), parent_(parent) {}
 
-  bool isValid() const override { return diagram_.isValid() && Model() != nullptr; }
+  bool isValid() const override { return diagram_.isValid() && Unit() != nullptr; }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return diagram_.window(); }
   QAccessibleInterface* parent() const override { return &parent_; }
@@ -72,16 +72,16 @@ class TPartAccessible : public QAccessibleInterface {
   }
   QRect rect() const override {
     const TDiagramAccess* access = diagram_.Access();
-    if (access == nullptr || Model() == nullptr) return {};
-    return ScreenRect(access->View(), ModelRect(*Model()));
+    if (access == nullptr || Unit() == nullptr) return {};
+    return ScreenRect(access->View(), ModelRect(*Unit()));
   }
 
-  // The part's place in model pixels.
-  virtual QRect ModelRect(const TACUmodell& model) const = 0;
+  // The part's place in diagram pixels.
+  virtual QRect ModelRect(const TUnit& unit) const = 0;
 
  protected:
   TDiagramAccess* Access() const { return diagram_.Access(); }
-  TACUmodell* Model() const { return diagram_.Model(); }
+  TUnit* Unit() const { return diagram_.Unit(); }
 
  private:
   const TDiagramAccessible& diagram_;
@@ -105,9 +105,10 @@ class TKnobAccessible : public TPartAccessible,
   QString text(QAccessible::Text kind) const override {
     const bool upper = knob_ == TSelectorId::Upper;
     switch (kind) {
-      case QAccessible::Name: return upper ? "Upper selector" : "Lower selector";
+      case QAccessible::Name:
+        return Part(upper ? TPartId::UpperSelector : TPartId::LowerSelector).name;
       case QAccessible::Value:
-        if (Model() == nullptr) return {};
+        if (Unit() == nullptr) return {};
         return Words(upper ? UpperSelectorValueText(Notch()) : LowerSelectorValueText(Notch()));
       case QAccessible::Description:
       case QAccessible::Help: return upper ? UpperSelectorHelp : LowerSelectorHelp;
@@ -122,19 +123,19 @@ class TKnobAccessible : public TPartAccessible,
         access != nullptr && access->View().hasFocus() && access->FocusedKnob() == knob_;
     return state;
   }
-  QRect ModelRect(const TACUmodell&) const override {
+  QRect ModelRect(const TUnit&) const override {
     const TDiagramAccess* access = Access();
     return access != nullptr ? access->KnobRect(knob_) : QRect();
   }
 
   // QAccessibleValueInterface.
-  QVariant currentValue() const override { return Model() != nullptr ? Notch() : QVariant(); }
+  QVariant currentValue() const override { return Unit() != nullptr ? Notch() : QVariant(); }
   // Turns the knob notch by notch, each turn as its keys make it, until it stands on the
   // value or a turn fails.
   void setCurrentValue(const QVariant& value) override {
     TDiagramAccess* access = Access();
     const int wanted = value.toInt();
-    while (access != nullptr && Model() != nullptr && Notch() != wanted) {
+    while (access != nullptr && Unit() != nullptr && Notch() != wanted) {
       const auto direction = wanted > Notch() ? TNotchDirection::Higher : TNotchDirection::Lower;
       if (!access->Turn(knob_, direction)) break;
     }
@@ -159,9 +160,7 @@ class TKnobAccessible : public TPartAccessible,
 
  private:
   int Notch() const {
-    const TACUmodell& model = *Model();
-    return knob_ == TSelectorId::Upper ? model.UpperSwitch->Position()
-                                       : model.LowerSwitch->Position();
+    return Unit()->State().Selector(knob_);
   }
 
   TSelectorId knob_;
@@ -177,32 +176,28 @@ class TStatusAccessible : public TPartAccessible {
 
   QAccessible::Role role() const override { return QAccessible::StaticText; }
   QString text(QAccessible::Text kind) const override {
-    if (Model() == nullptr) return {};
+    if (Unit() == nullptr) return {};
     switch (kind) {
       case QAccessible::Name: return Words(Name() + ": " + Value());
       case QAccessible::Value: return Words(Value());
       default: return {};
     }
   }
-  QRect ModelRect(const TACUmodell& model) const override {
-    const TImage& image = Image(model);
-    return QRect(image.Left(), image.Top(), image.Picture().Width(), image.Picture().Height());
+  QRect ModelRect(const TUnit& unit) const override {
+    const TDiagramArea area = unit.PartArea(Id());
+    return QRect(area.x, area.y, area.width, area.height);
   }
 
  private:
-  std::string Name() const {
-    return kind_ == TKind::Actuator ? ActuatorName(n_) : "Relay " + std::to_string(n_ + 1);
+  TPartId Id() const {
+    if (kind_ == TKind::Actuator) return ActuatorId(n_);
+    return n_ == 0 ? TPartId::Relay1 : TPartId::Relay2;
   }
+  std::string Name() const { return Part(Id()).name; }
   std::string Value() const {
-    if (kind_ == TKind::Actuator) return ActuatorValueText(*Model(), n_);
-    return RelayValueText(Relay(*Model()).State());
-  }
-  const TRelay& Relay(const TACUmodell& model) const {
-    return n_ == 0 ? *model.Relay1 : *model.Relay2;
-  }
-  const TImage& Image(const TACUmodell& model) const {
-    if (kind_ == TKind::Actuator) return ActuatorOf(model, n_);
-    return Relay(model);
+    const TUnitState state = Unit()->State();
+    if (kind_ == TKind::Actuator) return ActuatorValueText(state, n_);
+    return RelayValueText(state.relays[n_]);
   }
 
   TKind kind_;
@@ -217,16 +212,16 @@ class TWireAccessible : public TPartAccessible {
 
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QString text(QAccessible::Text kind) const override {
-    if (kind != QAccessible::Name || Model() == nullptr) return {};
-    const bool live = LiveWires(*Model())[number_];
-    return Words(WireText(*Model(), number_, live));
+    if (kind != QAccessible::Name || Unit() == nullptr) return {};
+    const bool live = LiveWires(Unit()->State())[number_];
+    return Words(WireText(number_, live));
   }
-  QRect ModelRect(const TACUmodell& model) const override {
-    const TWire& wire = *model.W[number_ - 1];
-    if (wire.Orientation == TWire::Horizontal) {
-      return QRect(QPoint(wire.X, wire.Y - 3), QPoint(wire.EndCoord, wire.Y + 2));
+  QRect ModelRect(const TUnit&) const override {
+    const TWireGeometry& wire = WireGeometry(number_);
+    if (wire.Horizontal()) {
+      return QRect(QPoint(wire.x, wire.y - 3), QPoint(wire.endCoord, wire.y + 2));
     }
-    return QRect(QPoint(wire.X - 3, wire.Y), QPoint(wire.X + 2, wire.EndCoord));
+    return QRect(QPoint(wire.x - 3, wire.y), QPoint(wire.x + 2, wire.endCoord));
   }
 
  private:
@@ -249,7 +244,7 @@ class TWireListAccessible : public TPartAccessible {
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Name ? QString("Wires") : QString();
   }
-  int childCount() const override { return Model() != nullptr ? TACUmodell::WireCount : 0; }
+  int childCount() const override { return Unit() != nullptr ? WireCount : 0; }
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= childCount()) return nullptr;
     if (wires_[index] == 0) {
@@ -261,13 +256,13 @@ class TWireListAccessible : public TPartAccessible {
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (int index = 0; index < TACUmodell::WireCount; ++index) {
+    for (int index = 0; index < WireCount; ++index) {
       if (wires_[index] == id && id != 0) return index;
     }
     return -1;
   }
-  QRect ModelRect(const TACUmodell& model) const override {
-    return QRect(0, 0, model.Width(), model.Height());
+  QRect ModelRect(const TUnit& unit) const override {
+    return QRect(0, 0, unit.Width(), unit.Height());
   }
 
  private:
@@ -275,7 +270,7 @@ class TWireListAccessible : public TPartAccessible {
     return *static_cast<const TDiagramAccessible*>(parent());
   }
 
-  mutable std::array<QAccessible::Id, TACUmodell::WireCount> wires_{};
+  mutable std::array<QAccessible::Id, WireCount> wires_{};
 };
 
 TDiagramAccessible::~TDiagramAccessible() {
@@ -333,7 +328,7 @@ QAccessibleInterface* TDiagramAccessible::childAt(int x, int y) const {
 
 QAccessibleInterface* TDiagramAccessible::focusChild() const {
   const TDiagramAccess* access = Access();
-  if (access == nullptr || !widget()->hasFocus() || Model() == nullptr) return nullptr;
+  if (access == nullptr || !widget()->hasFocus() || Unit() == nullptr) return nullptr;
   return child(access->FocusedKnob() == TSelectorId::Upper ? UpperKnobIndex : LowerKnobIndex);
 }
 

@@ -5,7 +5,8 @@
 //
 // The diagram (role Canvas, "Wiring diagram") has these children, in this order:
 //   0, 1    the upper and lower selector (Dial; a value: the notch, and its words)
-//   2..10   the nine actuators (StaticText; name "Water tap actuator: position 3, target 5")
+//   2..10   the nine actuators (StaticText; name "Water tap: position 3, target 5", the
+//           part's name as the status bar gives it)
 //   11, 12  the two relays (StaticText; "Relay 2: energised")
 //   13      the wires (List "Wires" of 100 ListItems "Wire 54: yellow with white tracer,
 //           live")

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "access/Accessibles.h"
-#include "app/ModelView.h"
+#include "view/ModelView.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -34,13 +34,12 @@ int KnobIndex(TSelectorId knob) {
 
 }  // namespace
 
-TDiagramAccess::TDiagramAccess(TModelView& view, const TModelHost& host, TWiring wiring)
+TDiagramAccess::TDiagramAccess(TModelView& view, TUnitSource unit)
     : QObject(&view),
       view_(view),
-      host_(host),
-      wiring_(std::move(wiring)),
+      unit_(std::move(unit)),
       refreshTimer_(std::make_unique<TTimer>(RefreshIntervalMs, false)) {
-  view_.setFocusPolicy(Model() != nullptr ? Qt::TabFocus : Qt::NoFocus);
+  view_.setFocusPolicy(Unit() != nullptr ? Qt::TabFocus : Qt::NoFocus);
   view_.installEventFilter(this);
   view_.AddOverlay([this](QPainter& painter) { PaintRings(painter); });
   connect(qApp, &QApplication::focusChanged, this, [this] { view_.update(); });
@@ -66,20 +65,21 @@ void TDiagramAccess::accessibilityActiveChanged(bool) {
 void TDiagramAccess::AddLever(QAbstractSlider& lever) { levers_.push_back(&lever); }
 
 QRect TDiagramAccess::KnobRect(TSelectorId knob) const {
-  const TACUmodell* model = Model();
-  if (model == nullptr) return {};
-  const TSwitch& selector = knob == TSelectorId::Upper ? *model->UpperSwitch : *model->LowerSwitch;
-  return QRect(selector.Left(), selector.Top(), selector.Picture().Width(),
-               selector.Picture().Height());
+  const TUnit* unit = Unit();
+  if (unit == nullptr) return {};
+  const TDiagramArea area = unit->PartArea(knob == TSelectorId::Upper ? TPartId::UpperSelector
+                                                                       : TPartId::LowerSelector);
+  return QRect(area.x, area.y, area.width, area.height);
 }
 
 bool TDiagramAccess::Turn(TSelectorId knob, TNotchDirection direction) {
-  if (Model() == nullptr || !wiring_.turn(knob, direction)) return false;
+  TUnit* unit = Unit();
+  if (unit == nullptr || !unit->TurnSelector(knob, direction)) return false;
   // The pointer may rest beside a knob: arm the click for the notch the knob now stands on,
   // as a pointer movement would, so that the hand and a click match what the screen shows.
-  if (view_.underMouse() && wiring_.pointerMove) {
+  if (view_.underMouse()) {
     const QPoint at = view_.ToModel(view_.mapFromGlobal(QCursor::pos()));
-    wiring_.pointerMove(at.x(), at.y());
+    unit->PointerMove(at.x(), at.y());
   }
   view_.update();
   Refresh();
@@ -105,7 +105,7 @@ bool TDiagramAccess::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TDiagramAccess::ViewKey(QKeyEvent& key) {
-  if (!PlainKey(key) || Model() == nullptr) return false;
+  if (!PlainKey(key) || Unit() == nullptr) return false;
   const bool shift = (key.modifiers() & Qt::ShiftModifier) != 0;
   switch (key.key()) {
     case Qt::Key_Tab:
@@ -127,7 +127,7 @@ bool TDiagramAccess::ViewKey(QKeyEvent& key) {
 }
 
 bool TDiagramAccess::ViewWheel(QWheelEvent& wheel) {
-  if (wheel.modifiers() != Qt::NoModifier || Model() == nullptr) return false;
+  if (wheel.modifiers() != Qt::NoModifier || Unit() == nullptr) return false;
   const QPoint at = view_.ToModel(wheel.position());
   TSelectorId knob = TSelectorId::Upper;
   if (KnobRect(TSelectorId::Lower).contains(at)) {
@@ -172,7 +172,7 @@ void TDiagramAccess::AnnounceFocus() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (!view_.hasFocus() || Model() == nullptr) return;
+        if (!view_.hasFocus() || Unit() == nullptr) return;
         QAccessibleInterface* diagram = QAccessible::queryAccessibleInterface(&view_);
         QAccessibleInterface* knob = diagram ? diagram->child(KnobIndex(focusedKnob_)) : nullptr;
         if (knob == nullptr) return;
@@ -197,7 +197,7 @@ void TDiagramAccess::PaintRings(QPainter& painter) const {
     painter.fillRect(QRect(outline.right() - 2, outline.top() + 1, 2, outline.height() - 2),
                      QColor(RingBand));
   };
-  if (view_.hasFocus() && Model() != nullptr) {
+  if (view_.hasFocus() && Unit() != nullptr) {
     ring(KnobRect(focusedKnob_).adjusted(-RingWidth, -RingWidth, RingWidth, RingWidth));
   }
   for (const QAbstractSlider* lever : levers_) {
@@ -213,16 +213,11 @@ void TDiagramAccess::PaintRings(QPainter& painter) const {
 
 TDiagramAccess::TSnapshot TDiagramAccess::Take() const {
   TSnapshot snapshot;
-  const TACUmodell* model = Model();
-  if (model == nullptr) return snapshot;
+  const TUnit* unit = Unit();
+  if (unit == nullptr) return snapshot;
   snapshot.valid = true;
-  snapshot.knobs = {model->UpperSwitch->Position(), model->LowerSwitch->Position()};
-  for (int n = 0; n < accessibility::ActuatorCount; ++n) {
-    snapshot.positions[n] = accessibility::ActuatorOf(*model, n).Position();
-    snapshot.targets[n] = accessibility::ActuatorOf(*model, n).Target();
-  }
-  snapshot.relays = {model->Relay1->State(), model->Relay2->State()};
-  snapshot.live = accessibility::LiveWires(*model);
+  snapshot.state = unit->State();
+  snapshot.live = accessibility::LiveWires(snapshot.state);
   return snapshot;
 }
 
@@ -239,23 +234,24 @@ void TDiagramAccess::Refresh() {
     Raise(event);
   };
   for (int k = 0; k < 2; ++k) {
-    if (now.knobs[k] == before.knobs[k]) continue;
+    if (now.state.selectors[k] == before.state.selectors[k]) continue;
     QAccessibleInterface* knob = diagram->child(accessibility::UpperKnobIndex + k);
     if (knob == nullptr) continue;
-    QAccessibleValueChangeEvent event(knob, int(now.knobs[k]));
+    QAccessibleValueChangeEvent event(knob, int(now.state.selectors[k]));
     Raise(event);
   }
-  for (int n = 0; n < accessibility::ActuatorCount; ++n) {
-    if (now.positions[n] != before.positions[n] || now.targets[n] != before.targets[n]) {
+  for (int n = 0; n < ActuatorCount; ++n) {
+    if (now.state.positions[n] != before.state.positions[n] ||
+        now.state.targets[n] != before.state.targets[n]) {
       nameChanged(diagram->child(accessibility::FirstActuatorIndex + n));
     }
   }
   for (int r = 0; r < 2; ++r) {
-    if (now.relays[r] != before.relays[r])
+    if (now.state.relays[r] != before.state.relays[r])
       nameChanged(diagram->child(accessibility::FirstRelayIndex + r));
   }
   QAccessibleInterface* wires = diagram->child(accessibility::WireListIndex);
-  for (int n = 1; n <= TACUmodell::WireCount && wires != nullptr; ++n) {
+  for (int n = 1; n <= WireCount && wires != nullptr; ++n) {
     if (now.live[n] != before.live[n]) nameChanged(wires->child(n - 1));
   }
 }

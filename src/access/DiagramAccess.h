@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "access/AccessTexts.h"
-#include "model/ACUmodellmodul.h"
+#include "model/Unit.h"
 
 class QAbstractSlider;
 class QAccessibleEvent;
@@ -36,29 +36,22 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   Q_OBJECT
 
  public:
-  struct TWiring {
-    // The model, or null when there is none.
-    std::function<TACUmodell*()> model;
-    // Turns a selector one notch (through the window's handler guard, so an error is shown
-    // as for a click); returns true when it turned.
-    std::function<bool(TSelectorId, TNotchDirection)> turn;
-    // The view's pointer handler, in model pixels.
-    std::function<void(int x, int y)> pointerMove;
-  };
+  // The unit, or null when there is none. Its commands are given as they come from the user
+  // (the window's unit runs them through its handler guard and shows their result).
+  using TUnitSource = std::function<TUnit*()>;
 
-  TDiagramAccess(TModelView& view, const TModelHost& host, TWiring wiring);
+  TDiagramAccess(TModelView& view, TUnitSource unit);
   ~TDiagramAccess() override;
 
   // A lever gets a focus ring while it has the keyboard.
   void AddLever(QAbstractSlider& lever);
 
   TModelView& View() const { return view_; }
-  const TModelHost& Host() const { return host_; }
-  TACUmodell* Model() const { return wiring_.model ? wiring_.model() : nullptr; }
+  TUnit* Unit() const { return unit_ ? unit_() : nullptr; }
 
   // The knob that has (or gets, when the diagram has the focus) the keyboard.
   TSelectorId FocusedKnob() const { return focusedKnob_; }
-  // The knob's picture in model pixels; empty without a model.
+  // The knob's picture in diagram pixels; empty without a unit.
   QRect KnobRect(TSelectorId knob) const;
 
   // Turns a knob as its keys do; true when it turned.
@@ -83,10 +76,7 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
  private:
   struct TSnapshot {
     bool valid = false;
-    std::array<std::int16_t, 2> knobs{};
-    std::array<std::int16_t, accessibility::ActuatorCount> positions{};
-    std::array<std::int16_t, accessibility::ActuatorCount> targets{};
-    std::array<std::uint8_t, 2> relays{};
+    TUnitState state;
     accessibility::TLiveWires live{};
   };
 
@@ -100,8 +90,7 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   TSnapshot Take() const;
 
   TModelView& view_;
-  const TModelHost& host_;
-  TWiring wiring_;
+  TUnitSource unit_;
   std::vector<QAbstractSlider*> levers_;
   TSelectorId focusedKnob_ = TSelectorId::Upper;
   int wheelRemainder_ = 0;

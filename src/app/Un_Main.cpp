@@ -4,30 +4,38 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 #include "access/Accessibles.h"
 #include "access/DiagramAccess.h"
 #include "app/AboutUnit.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
 #include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
-#include "platform/Colour.h"
+#include "model/ModelUnit.h"
 #include "platform/DefaultFont.h"
+#include "platform/QtColour.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "view/ViewControls.h"
 #include "view/ZoomArea.h"
 
 namespace {
 
-QColor ToQColor(TColor colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
-
 // The diagram's size when there is no model to give it.
-constexpr int DefaultClientWidth = TACUmodell::BufferWidth;
-constexpr int DefaultClientHeight = TACUmodell::BufferHeight;
+constexpr int DefaultClientWidth = DiagramWidth;
+constexpr int DefaultClientHeight = DiagramHeight;
+
+QRect LeverRect(TPartId lever) {
+  const TPartRow& row = Part(lever);
+  return QRect(row.left, row.top, row.width, row.height);
+}
 
 }  // namespace
 
-TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(reporter) {
+TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
+    : guard_(reporter),
+      road_(
+          guard_, [this]() -> TUnit* { return modelUnit_.get(); }, [this] { InputHandled(); }) {
   accessibility::InstallAccessibleFactory();  // before the controls it describes are made
   setWindowTitle(Title);
   setFont(DefaultFont());
@@ -38,17 +46,8 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   QWidget* client = &zoomArea_->Content();
   view_ = new TModelView(client);
   zoomArea_->Place(view_, QRect(0, 0, DefaultClientWidth, DefaultClientHeight));
-  view_->SetOnMouseMove([this](int x, int y) {
-    guard_.Run(THandlerSource::PointerMove, [&] {
-      if (Model_) Model_->ModelMouseMove(x, y);
-    });
-  });
-  view_->SetOnClick([this](int, int) {
-    guard_.Run(THandlerSource::Click, [&] {
-      if (Model_) Model_->ModelClick();
-    });
-    InputHandled();
-  });
+  view_->SetOnMouseMove([this](int x, int y) { road_.PointerMove(x, y); });
+  view_->SetOnClick([this](int, int) { road_.Click(); });
 
   // Controls in the order of the window's description.
   Timer1_ = std::make_unique<TTimer>(200, false);
@@ -59,11 +58,11 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   Close1_ = Fil1_->addAction("Close");
   View1_ = menuBar()->addMenu("View");
   PushPullUpperAir_ = new TTrackBar(client);
-  PushPullUpperAir_->setGeometry(240, 496, 45, 126);
+  PushPullUpperAir_->setGeometry(LeverRect(TPartId::UpperLever));
   PushPullUpperAir_->SetLineSize(5);
   PushPullUpperAir_->setTickPosition(QSlider::TicksLeft);
   PushPullLowerAir_ = new TTrackBar(client);
-  PushPullLowerAir_->setGeometry(640, 496, 45, 126);
+  PushPullLowerAir_->setGeometry(LeverRect(TPartId::LowerLever));
   PushPullLowerAir_->SetLineSize(1);
   PushPullLowerAir_->setTickPosition(QSlider::TicksRight);
   Help1_ = menuBar()->addMenu("Help");
@@ -71,14 +70,8 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
   SoundMotor_ = std::make_unique<TMediaPlayer>("Motor.wav", audioOutput);
   SoundInOut_ = std::make_unique<TMediaPlayer>("CLICKERX.WAV", audioOutput);
 
-  PushPullUpperAir_->SetOnChange([this] {
-    PushPullUpperAirChange();
-    InputHandled();
-  });
-  PushPullLowerAir_->SetOnChange([this] {
-    PushPullLowerAirChange();
-    InputHandled();
-  });
+  PushPullUpperAir_->SetOnChange([this] { PushPullUpperAirChange(); });
+  PushPullLowerAir_->SetOnChange([this] { PushPullLowerAirChange(); });
   connect(Close1_, &QAction::triggered, this, [this] { Close1Click(); });
   connect(Aboutthemodel1_, &QAction::triggered, this, [this] { Aboutthemodel1Click(); });
   Timer1_->SetOnTimer([this] { Timer1Timer(); });
@@ -99,10 +92,15 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput) : guard_(
 }
 
 TfrmMain::~TfrmMain() {
-  explorer_.reset();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);
-  view_->SetModel(nullptr);
+  ReleaseModel();
+}
+
+void TfrmMain::ReleaseModel() {
+  explorer_.reset();
+  view_->SetUnit(nullptr);
+  modelUnit_.reset();
   Model_.reset();
 }
 
@@ -116,8 +114,9 @@ void TfrmMain::FormCreate() {
 
   guard_.Run(THandlerSource::Menu, [this] {
     Model_ = std::make_unique<TACUmodell>(*this);
+    modelUnit_ = std::make_unique<TModelUnit>(*Model_);
     zoomArea_->Place(view_, QRect(0, 0, Model_->Width(), Model_->Height()));
-    view_->SetModel(Model_.get());
+    view_->SetUnit(&road_);
   });
   view_->lower();
 }
@@ -129,26 +128,17 @@ void TfrmMain::SetUpAccess() {
   setTabOrder(PushPullLowerAir_, view_);
   PushPullUpperAir_->setFocus();
 
-  TDiagramAccess::TWiring wiring;
-  wiring.model = [this] { return Model_.get(); };
-  wiring.turn = [this](TSelectorId selector, TNotchDirection direction) {
-    bool turned = false;
-    guard_.Run(THandlerSource::Click, [&] {
-      if (Model_) turned = Model_->TurnSelector(selector, direction);
-    });
-    return turned;
-  };
-  wiring.pointerMove = [this](int x, int y) {
-    guard_.Run(THandlerSource::PointerMove, [&] {
-      if (Model_) Model_->ModelMouseMove(x, y);
-    });
-  };
-  auto* access = new TDiagramAccess(*view_, *this, std::move(wiring));  // owned by view_
+  auto* access = new TDiagramAccess(*view_, [this] { return Unit(); });  // owned by view_
   access->AddLever(*PushPullUpperAir_);
   access->AddLever(*PushPullLowerAir_);
 
-  PushPullUpperAir_->setAccessibleName("Upper air lever");
-  PushPullLowerAir_->setAccessibleName("Lower air lever");
+  // The View keys act whichever of these holds the keyboard.
+  for (QWidget* control : {static_cast<QWidget*>(PushPullUpperAir_),
+                           static_cast<QWidget*>(PushPullLowerAir_), static_cast<QWidget*>(view_)})
+    viewControls_->TakeKeysFrom(*control);
+
+  PushPullUpperAir_->setAccessibleName(Part(TPartId::UpperLever).name);
+  PushPullLowerAir_->setAccessibleName(Part(TPartId::LowerLever).name);
   view_->setAccessibleName("Wiring diagram");
   const std::pair<QWidget*, const char*> helps[] = {
       {PushPullUpperAir_, accessibility::UpperLeverHelp},
@@ -164,9 +154,7 @@ void TfrmMain::SetUpAccess() {
 
 void TfrmMain::FormClose() {
   if (!Model_) return;
-  explorer_.reset();
-  view_->SetModel(nullptr);
-  Model_.reset();
+  ReleaseModel();
 }
 
 void TfrmMain::FormPaint() {
@@ -188,15 +176,11 @@ void TfrmMain::Timer2Timer() {
 }
 
 void TfrmMain::PushPullUpperAirChange() {
-  guard_.Run(THandlerSource::UpperLever, [this] {
-    if (Model_) Model_->PushPullUpperAirChange(PushPullUpperAir_->Position(), UpperAirPosition_);
-  });
+  road_.MoveLever(TLeverId::Upper, PushPullUpperAir_->Position());
 }
 
 void TfrmMain::PushPullLowerAirChange() {
-  guard_.Run(THandlerSource::LowerLever, [this] {
-    if (Model_) Model_->PushPullLowerAirChange(PushPullLowerAir_->Position(), LowerAirPosition_);
-  });
+  road_.MoveLever(TLeverId::Lower, PushPullLowerAir_->Position());
 }
 
 void TfrmMain::Close1Click() { close(); }
@@ -248,7 +232,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::AttachExplorer() {
   if (!Model_) return;
   explorer_ = std::make_unique<TExplorer>(*this, *view_, *View1_,
-                                          [this]() -> const TACUmodell* { return Model_.get(); });
+                                          [this]() -> const TUnit* { return Unit(); });
 }
 
 // ----- The View menu: pace, sound and zoom -------------------------------------------------
@@ -258,11 +242,7 @@ void TfrmMain::SetUpView() {
   zoomArea_->Place(PushPullLowerAir_, PushPullLowerAir_->geometry());
   zoomArea_->SetOnZoomChanged([this](double zoom) { view_->SetZoom(zoom); });
   // The model composes its frames at the whole scale the zoom and the screen need.
-  view_->SetOnRenderScaleWanted([this](int scale) {
-    guard_.Run(THandlerSource::Paint, [&] {
-      if (Model_) Model_->SetRenderScale(scale);
-    });
-  });
+  view_->SetOnRenderScaleWanted([this](int scale) { road_.SetRenderScale(scale); });
   viewControls_ = std::make_unique<TViewControls>(
       *View1_,
       TViewControls::TParts{*Timer1_, *Timer2_,
@@ -271,12 +251,19 @@ void TfrmMain::SetUpView() {
 }
 
 void TfrmMain::InputHandled() {
+  if (Model_) {
+    // The levers show the unit's positions (a command may have come from elsewhere); setting
+    // them does not notify their change handlers.
+    const std::pair<TTrackBar*, std::uint8_t> levers[] = {
+        {PushPullUpperAir_, Model_->UpperAirPosition},
+        {PushPullLowerAir_, Model_->LowerAirPosition}};
+    for (const auto& [lever, position] : levers) {
+      if (lever->Position() == position || lever->isSliderDown()) continue;
+      const QSignalBlocker quiet(lever);
+      lever->setSliderPosition(position);
+    }
+  }
   if (viewControls_) viewControls_->InputHandled();
 }
 
-void TfrmMain::RecomposeFrame() {
-  guard_.Run(THandlerSource::Paint, [this] {
-    if (!Model_) return;
-    Model_->ComposeFrame();
-  });
-}
+void TfrmMain::RecomposeFrame() { road_.Compose(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/InputRoad.h"
 #include "model/ModelHost.h"
 #include "platform/Errors.h"
 #include "platform/MediaPlayer.h"
@@ -18,6 +19,7 @@ class TViewControls;
 class TZoomArea;
 class TdlgAbout;
 class TExplorer;
+class TModelUnit;
 
 // The main window: the diagram, the two air levers, the three sound players, the step and
 // frame timers, and the menu.
@@ -49,12 +51,13 @@ class TfrmMain : public QMainWindow, public TModelHost {
   void StopSound(TSound sound) override;
   void RewindSound(TSound sound) override;
   void SetStepTimerEnabled(bool enabled) override;
-  std::uint8_t UpperAirPosition() const override { return UpperAirPosition_; }
-  std::uint8_t LowerAirPosition() const override { return LowerAirPosition_; }
   void SetCursor(TCursorShape shape) override;
   void PictureChanged() override;
 
   TACUmodell* Model() const { return Model_.get(); }
+  // The unit as the rooms beside the model see it, every command on the one guarded road;
+  // null while there is no model.
+  TUnit* Unit() { return Model_ ? &road_ : nullptr; }
   TTimer& Timer1() { return *Timer1_; }
   TTimer& Timer2() { return *Timer2_; }
   TTrackBar& PushPullUpperAir() { return *PushPullUpperAir_; }
@@ -88,8 +91,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   std::unique_ptr<TMediaPlayer> SoundMotor_;
   std::unique_ptr<TMediaPlayer> SoundInOut_;
   std::unique_ptr<TACUmodell> Model_;
-  std::uint8_t UpperAirPosition_ = 0;
-  std::uint8_t LowerAirPosition_ = 0;
+  std::unique_ptr<TModelUnit> modelUnit_;
+  TInputRoad road_;
 
   TModelView* view_ = nullptr;
   TdlgAbout* dlgAbout_ = nullptr;
@@ -100,7 +103,9 @@ class TfrmMain : public QMainWindow, public TModelHost {
   std::unique_ptr<TExplorer> explorer_;
   // The View menu (pace, sound, zoom).
   void SetUpView();
+  // An input changed the unit: shown at once while paused; the levers show the unit's.
   void InputHandled();
+  void ReleaseModel();
   void RecomposeFrame();
   TZoomArea* zoomArea_ = nullptr;
   std::unique_ptr<TViewControls> viewControls_;

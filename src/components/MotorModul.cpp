@@ -39,8 +39,8 @@ constexpr TPoint RestingFlap[4] = {{0, 29}, {0, 69}, {20, 60}, {20, 20}};
 TMotor::TMotor(TImage* owner, std::int16_t left, std::int16_t top) : TImage(owner) {
   SetLeft(left);
   SetTop(top);
-  for (int k = 0; k < TerminalCount; ++k) terminalX_[k] = left + 43 + 8 * k;
-  terminalY_ = top + 88;
+  for (int k = 1; k <= TerminalCount; ++k) terminalX_[k - 1] = left + TerminalOffsetX(k);
+  terminalY_ = top + TerminalOffsetY;
   position_ = 0;
   SetTransparent(true);
   Redraw();

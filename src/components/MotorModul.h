@@ -12,6 +12,9 @@
 class TMotor : public TImage {
  public:
   static constexpr int TerminalCount = 5;
+  // Where terminal k = 1..5 lies from the picture's top-left corner.
+  static constexpr int TerminalOffsetX(int k) { return 43 + 8 * (k - 1); }
+  static constexpr int TerminalOffsetY = 88;
 
   // Draws the picture for position 0; raises EPlatformError when the body picture cannot
   // be read.

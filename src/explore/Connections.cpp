@@ -8,9 +8,9 @@ namespace {
 
 // Distance (greater axis) from a point to a wire's centre line.
 int DistanceToLine(const TWireShape& wire, int x, int y) {
-  const int startAlong = wire.horizontal ? wire.x : wire.y;
-  const int along = wire.horizontal ? x : y;
-  const int across = wire.horizontal ? std::abs(y - wire.y) : std::abs(x - wire.x);
+  const int startAlong = wire.Horizontal() ? wire.x : wire.y;
+  const int along = wire.Horizontal() ? x : y;
+  const int across = wire.Horizontal() ? std::abs(y - wire.y) : std::abs(x - wire.x);
   const int outside = along < startAlong      ? startAlong - along
                       : along > wire.endCoord ? along - wire.endCoord
                                               : 0;
@@ -40,7 +40,7 @@ std::string SideOf(const TPart& part, int x, int y) {
   const int height = box.bottom - box.top;
   if (part.kind == TPartKind::Lever) {
     // The lever's contacts lie beside its track, one for each position, the feed at its top.
-    constexpr int ContactY[] = {508, 543, 578, 610};
+    constexpr auto ContactY = layout::LeverContactY;
     if (y < ContactY[0] - 5) return "feed";
     int nearest = 0;
     for (int k = 1; k < 4; ++k) {

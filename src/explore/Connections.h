@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 
 // What one end of a wire meets: another wire (a junction), an actuator's terminal, or a part.
 struct TMeeting {

@@ -1,6 +1,6 @@
 #include "explore/Describe.h"
 
-#include "model/ACUmodellmodul.h"
+#include "model/WireTable.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ const char* RelayStateWord(std::uint8_t state) { return state == 1 ? "released" 
 
 std::string DescribeSelector(int selector, std::int16_t notch) {
   const std::string how = "; point just beside the notch, towards the next one, and click";
-  return std::string(selector == 0 ? "Upper selector: " : "Lower selector: ") +
+  return std::string(Part(selector == 0 ? TPartId::UpperSelector : TPartId::LowerSelector).name) +
+         ": " +
          SelectorNotchWords(selector, notch) + how;
 }
 
@@ -90,13 +91,15 @@ std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t t
 }
 
 std::string DescribeRelay(int relay, std::uint8_t state) {
-  const std::string name = "Relay " + std::to_string(relay + 1) + ": " + RelayStateWord(state);
+  const std::string name = std::string(Part(relay == 0 ? TPartId::Relay1 : TPartId::Relay2).name) +
+                           ": " + RelayStateWord(state);
   if (state == 1) return name + ", the moving contact on the right-hand contact";
   return name + ", the moving contact over on the left-hand contact";
 }
 
 std::string DescribeLever(int lever, std::uint8_t position) {
-  std::string words = lever == 0 ? "Upper air lever: " : "Lower air lever: ";
+  std::string words =
+      std::string(Part(lever == 0 ? TPartId::UpperLever : TPartId::LowerLever).name) + ": ";
   if (position == 0)
     words += "pushed in";
   else if (position == 3)
@@ -107,21 +110,21 @@ std::string DescribeLever(int lever, std::uint8_t position) {
          " of 3); drag it, click its track or use the arrow keys";
 }
 
-std::string DescribePart(const TDiagram& diagram, const TCircuitState& state, int part) {
+std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int part) {
   const TPart& p = diagram.parts[part];
   switch (p.kind) {
     case TPartKind::Actuator:
-      return DescribeActuator(p.index, state.positions[p.index], state.targets[p.index]) +
+      return DescribeActuator(p.index, state.Position(p.id), state.Target(p.id)) +
              "; a servo actuator with five terminals";
     case TPartKind::Relay: return DescribeRelay(p.index, state.relays[p.index]);
     case TPartKind::Selector:
-      return DescribeSelector(p.index, p.index == 0 ? state.inputs.U : state.inputs.L);
+      return DescribeSelector(p.index, state.selectors[p.index]);
     case TPartKind::Lever:
-      return DescribeLever(p.index, p.index == 0 ? state.inputs.A : state.inputs.Q);
+      return DescribeLever(p.index, state.levers[p.index]);
     case TPartKind::CamWheel: {
       const bool upper = p.index < 4;
       return p.name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
-             " selector, now at notch " + std::to_string(upper ? state.inputs.U : state.inputs.L) +
+             " selector, now at notch " + std::to_string(state.WheelNotch(p.index)) +
              "; its contacts switch the wires that meet it";
     }
     case TPartKind::Diode:
@@ -133,15 +136,16 @@ std::string DescribePart(const TDiagram& diagram, const TCircuitState& state, in
     case TPartKind::FuseBox: return "Fuse box: the unit is fed through its fuse 11";
     case TPartKind::Compressor:
       return std::string("Compressor: ") +
-             (FlowOf(state.inputs, 100).live ? "running, fed through W100" : "stopped");
+             (FlowOf(state.FlowInputs(), 100).live ? "running, fed through W100" : "stopped");
   }
   return p.name;
 }
 
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TCircuitState& state, const THit& hit) {
+                        const TUnitState& state, const THit& hit) {
   switch (hit.kind) {
-    case THit::TKind::Wire: return DescribeWire(diagram, connections, state.inputs, hit.wire);
+    case THit::TKind::Wire:
+      return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire);
     case THit::TKind::Part: return DescribePart(diagram, state, hit.part);
     case THit::TKind::Paper: break;
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 #include "explore/Connections.h"
 #include "explore/HitTest.h"
 #include "model/FlowRules.h"
@@ -48,11 +48,11 @@ std::string DescribeRelay(int relay, std::uint8_t state);
 std::string DescribeLever(int lever, std::uint8_t position);
 
 // Any part of the diagram in its present state, with a hint how to work it where it has one.
-std::string DescribePart(const TDiagram& diagram, const TCircuitState& state, int part);
+std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int part);
 
 // What the pointer is over; over bare paper a short hint.
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TCircuitState& state, const THit& hit);
+                        const TUnitState& state, const THit& hit);
 
 inline constexpr const char* PaperHint =
     "Point at a wire or a part to name it; click a wire to trace why it is live.";

@@ -15,24 +15,22 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "app/ModelView.h"
 #include "explore/Describe.h"
 #include "explore/Legend.h"
-#include "model/ACUmodellmodul.h"
+#include "explore/TraceWords.h"
+#include "view/ModelView.h"
 
 namespace {
 constexpr const char* LegendVisibleKey = "view/legendVisible";
 constexpr int RefreshInterval = 250;  // milliseconds
 }  // namespace
 
-TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model)
+TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TUnitSource unit)
     : QObject(nullptr),
       window_(window),
       view_(view),
-      model_(std::move(model)),
-      diagram_(DiagramOf(*model_())),
-      connections_(BuildConnections(diagram_)),
-      hitMap_(diagram_),
+      unit_(std::move(unit)),
+      diagram_(DiagramOf(*unit_())),
       trace_(diagram_) {
   status_ = new QLabel(QString::fromUtf8(PaperHint));
   status_->setObjectName("hoverStatus");
@@ -60,14 +58,9 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   legendDock_->setObjectName("legendDock");
   legendDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                            QDockWidget::DockWidgetFloatable);
-  // Scrolled, so that the legend never makes the window taller than the diagram needs.
-  auto* legendScroll = new QScrollArea;
-  legendScroll->setWidgetResizable(true);
-  legendScroll->setWidget(NewLegend(diagram_).release());
-  legendScroll->setMinimumWidth(legendScroll->widget()->minimumWidth() + 24);
-  legendDock_->setWidget(legendScroll);
   window.addDockWidget(Qt::RightDockWidgetArea, legendDock_);
   const bool legendVisible = QSettings().value(LegendVisibleKey, false).toBool();
+  if (legendVisible) BuildLegend();
   legendDock_->setVisible(legendVisible);
   QAction* legendAction = legendDock_->toggleViewAction();
   legendAction->setText("Legend");
@@ -75,8 +68,10 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   viewMenu.addSeparator();
   viewMenu.addAction(legendAction);
   // Follows the user's showing and hiding (menu or the dock's close button), not the window's.
-  connect(legendAction, &QAction::toggled, this,
-          [](bool shown) { QSettings().setValue(LegendVisibleKey, shown); });
+  connect(legendAction, &QAction::toggled, this, [this](bool shown) {
+    if (shown) BuildLegend();
+    QSettings().setValue(LegendVisibleKey, shown);
+  });
 
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
   connect(escape, &QShortcut::activated, this, [this] { Unpin(); });
@@ -96,15 +91,36 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TMo
   view_.installEventFilter(this);
 }
 
+void TExplorer::BuildLegend() {
+  if (legendBuilt_) return;
+  legendBuilt_ = true;
+  // Scrolled, so that the legend never makes the window taller than the diagram needs.
+  auto* legendScroll = new QScrollArea;
+  legendScroll->setWidgetResizable(true);
+  legendScroll->setWidget(NewLegend(diagram_).release());
+  legendScroll->setMinimumWidth(legendScroll->widget()->minimumWidth() + 24);
+  legendDock_->setWidget(legendScroll);
+}
+
+const TConnectionTable& TExplorer::Connections() {
+  if (!connections_) connections_ = std::make_unique<TConnectionTable>(BuildConnections(diagram_));
+  return *connections_;
+}
+
+THit TExplorer::HitAt(int x, int y) {
+  if (!hitMap_) hitMap_ = std::make_unique<THitMap>(diagram_);
+  return ::HitAt(diagram_, *hitMap_, x, y);
+}
+
 void TExplorer::ShowTrace() {
   if (trace_.Pinned() == 0) {
     view_.SetFrameFilter(nullptr);
     return;
   }
-  view_.SetFrameFilter([this](TBitmap& frame) -> TBitmap* {
-    const TACUmodell* model = model_();
-    if (model == nullptr || trace_.Pinned() == 0) return nullptr;
-    if (trace_.Update(model->FlowInputs())) {
+  view_.SetFrameFilter([this](const TBitmap& frame) -> const TBitmap* {
+    const TUnit* unit = unit_();
+    if (unit == nullptr || trace_.Pinned() == 0) return nullptr;
+    if (trace_.Update(unit->State().FlowInputs())) {
       QMetaObject::invokeMethod(
           this, [this] { RefreshExplanation(); }, Qt::QueuedConnection);
     }
@@ -117,11 +133,11 @@ TExplorer::~TExplorer() {
   view_.removeEventFilter(this);
 }
 
-QString TExplorer::DescribeAt(int x, int y) const {
-  const TACUmodell* model = model_();
-  if (model == nullptr) return {};
+QString TExplorer::DescribeAt(int x, int y) {
+  const TUnit* unit = unit_();
+  if (unit == nullptr) return {};
   return QString::fromStdString(
-      DescribeHit(diagram_, connections_, StateOf(*model), HitAt(diagram_, hitMap_, x, y)));
+      DescribeHit(diagram_, Connections(), unit->State(), HitAt(x, y)));
 }
 
 void TExplorer::PointerAt(int x, int y) {
@@ -133,7 +149,7 @@ void TExplorer::PointerAt(int x, int y) {
 
 void TExplorer::ClickAt(int x, int y) {
   if (KnobClickArea.Contains(x, y)) return;
-  const THit hit = HitAt(diagram_, hitMap_, x, y);
+  const THit hit = HitAt(x, y);
   if (hit.kind == THit::TKind::Wire) {
     trace_.Pin(hit.wire);
   } else if (hit.kind == THit::TKind::Paper) {
@@ -157,8 +173,8 @@ QString TExplorer::StatusText() const { return status_->text(); }
 QString TExplorer::Explanation() const { return explanation_->text(); }
 
 void TExplorer::RefreshExplanation() {
-  const TACUmodell* model = model_();
-  if (trace_.Pinned() == 0 || model == nullptr) {
+  const TUnit* unit = unit_();
+  if (trace_.Pinned() == 0 || unit == nullptr) {
     explanation_->clear();
     if (traceDock_->isVisible()) {
       traceDock_->hide();
@@ -168,7 +184,7 @@ void TExplorer::RefreshExplanation() {
     return;
   }
   explanation_->setText(QString::fromStdString(
-      ExplainWire(diagram_, connections_, model->FlowInputs(), trace_.Pinned())));
+      ExplainWire(diagram_, Connections(), unit->State().FlowInputs(), trace_.Pinned())));
   traceDock_->setWindowTitle(
       QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
   if (!traceDock_->isVisible()) {
@@ -213,7 +229,7 @@ bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
       // Over bare paper the status bar's hint is enough.
       const auto* help = static_cast<QHelpEvent*>(event);
       const QPoint at = view_.ToModel(help->pos());
-      if (HitAt(diagram_, hitMap_, at.x(), at.y()).kind == THit::TKind::Paper) {
+      if (HitAt(at.x(), at.y()).kind == THit::TKind::Paper) {
         QToolTip::hideText();
       } else {
         QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);

@@ -5,30 +5,33 @@
 #include <functional>
 #include <memory>
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 #include "explore/Connections.h"
 #include "explore/HitTest.h"
 #include "explore/Trace.h"
+#include "model/SelectorZones.h"
+#include "model/Unit.h"
 
 class QDockWidget;
 class QLabel;
 class QTimer;
 class QMainWindow;
 class QMenu;
-class TACUmodell;
 class TModelView;
 
 // Lets the user ask the diagram what it shows: names what is under the pointer in the status
 // bar and in a tool tip, pins a wire on click to trace why it is live (highlight over the frame
 // and a panel of explanation), and offers a legend of the cables under View > Legend. It only
-// reads the model; the frames the model composes are unchanged.
+// reads the unit; the frames the model composes are unchanged. What only a hover, a trace or
+// the legend needs (the connection table, the hit map, the legend's widgets) is made when it
+// is first needed.
 class TExplorer : public QObject {
  public:
-  using TModelSource = std::function<const TACUmodell*()>;
+  using TUnitSource = std::function<const TUnit*()>;
 
-  // `model` gives the window's model (null once it is gone); it must exist now, since the
-  // drawing's geometry is read once here.
-  TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TModelSource model);
+  // `unit` gives the window's unit (null once it is gone); it must exist now, since the
+  // parts' places are read once here.
+  TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TUnitSource unit);
   ~TExplorer() override;
 
   // Pointer handlers, in model pixels.
@@ -42,13 +45,17 @@ class TExplorer : public QObject {
   QDockWidget& LegendDock() { return *legendDock_; }
 
   // Where clicks turn the selector knobs; a click there never pins or unpins.
-  static constexpr TBox KnobClickArea{288, 488, 621, 624};
+  static constexpr TBox KnobClickArea{selector::AreaLeft, selector::AreaTop,
+                                      selector::AreaRight + 1, selector::AreaBottom + 1};
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QString DescribeAt(int x, int y) const;
+  QString DescribeAt(int x, int y);
+  const TConnectionTable& Connections();
+  THit HitAt(int x, int y);
+  void BuildLegend();
   void RefreshExplanation();
   // Shows the trace's highlight in place of the frame while a wire is pinned; with nothing
   // pinned the view has no frame filter at all.
@@ -59,15 +66,16 @@ class TExplorer : public QObject {
 
   QMainWindow& window_;
   TModelView& view_;
-  TModelSource model_;
+  TUnitSource unit_;
   TDiagram diagram_;
-  TConnectionTable connections_;
-  THitMap hitMap_;
+  std::unique_ptr<TConnectionTable> connections_;
+  std::unique_ptr<THitMap> hitMap_;
   TTrace trace_;
   QLabel* status_ = nullptr;
   QLabel* explanation_ = nullptr;
   QDockWidget* traceDock_ = nullptr;
   QDockWidget* legendDock_ = nullptr;
+  bool legendBuilt_ = false;
   QTimer* refresh_ = nullptr;  // runs only while the pointer is over the diagram
   int traceHeight_ = 0;        // what the trace panel added to the window's height
   int pointerX_ = -1;

@@ -3,11 +3,6 @@
 #include "model/WireTable.h"
 #include "platform/Canvas.h"
 
-namespace {
-constexpr int DiagramWidth = 943;
-constexpr int DiagramHeight = 642;
-}  // namespace
-
 THitMap::THitMap(const TDiagram& diagram) : map_(DiagramWidth, DiagramHeight) {
   TCanvas& canvas = map_.Canvas();
   canvas.SetBrushColor(clBlack);

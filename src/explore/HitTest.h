@@ -1,6 +1,6 @@
 #pragma once
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 #include "platform/Bitmap.h"
 
 // Which wire body covers each diagram pixel, worked out once by painting every body in the

@@ -7,11 +7,10 @@
 #include <map>
 
 #include "explore/Describe.h"
-#include "model/ACUmodellmodul.h"
+#include "model/WireTable.h"
+#include "platform/QtColour.h"
 
 namespace {
-
-QColor ToQColor(TColor colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 
 // The cables, each drawn like a piece of the diagram's wire: a 6-pixel body with a 2-pixel
 // tracer, on the diagram's paper.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 
 // One cable colour combination of the diagram and how many wires use it.
 struct TCableUse {

@@ -5,25 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
 #include "explore/Connections.h"
 #include "model/FlowRules.h"
 #include "platform/Bitmap.h"
-
-// A condition row in words: "the upper selector is at 0 or above".
-std::string ConditionText(const TFlowCondition& condition);
-// All rows of a rule joined with "and"; "always" for a rule without conditions.
-std::string RuleConditionText(const TFlowRule& rule);
-
-// Why a wire is live now (the rule that powers it, its condition and the path in order from
-// the feed to the return), or, for a dead wire, what would make it live.
-std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TFlowInputs& inputs, int wire);
-
-// The wires of the live path through `wire`, in order from the feed to the return, with the
-// parts between them: "Cam wheel 4, W12, W13, Upper air lever". Empty for a dead wire.
-std::string PathText(const TDiagram& diagram, const TConnectionTable& connections,
-                     const TFlowInputs& inputs, int wire);
 
 // A pinned wire and its highlight: the wires of its live path at full strength (copied from
 // every frame), everything else faded towards the paper (refreshed in bands of rows, all of it
@@ -46,7 +31,7 @@ class TTrace {
 
   // The frame filter: null when nothing is pinned (the frame is shown as it is), otherwise the
   // highlighted copy of `frame`, which is the diagram at an integer scale (its width over 943).
-  TBitmap* Highlight(TBitmap& frame);
+  const TBitmap* Highlight(const TBitmap& frame);
 
   // Colour of the frame drawn around the pinned wire.
   static constexpr TColor MarkColour = RGBColour(255, 0, 255);

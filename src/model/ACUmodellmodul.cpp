@@ -1,9 +1,43 @@
 // Construction, layout and release of the model.
 #include "model/ACUmodellmodul.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "platform/Errors.h"
+
+namespace {
+
+// True when a member (a std::unique_ptr) holds a T.
+template <typename T, typename Member>
+constexpr bool MemberHolds = std::is_base_of_v<T, typename std::remove_cvref_t<Member>::element_type>;
+
+// The order the model releases the parts that hold pictures: the order of its members.
+constexpr TPartId ReleaseOrder[] = {
+    TPartId::SuctionThrottlingValve, TPartId::LeftRecirculationFlap,
+    TPartId::RightRecirculationFlap, TPartId::UpperTemperature,
+    TPartId::BullsEyesFlap,          TPartId::WaterTap,
+    TPartId::LowerTemperature,       TPartId::LowerQuantity,
+    TPartId::UpperQuantity,          TPartId::UpperSelector,
+    TPartId::LowerSelector,          TPartId::Wheel1,
+    TPartId::Wheel2,                 TPartId::Wheel3,
+    TPartId::Wheel4,                 TPartId::LowerWheel,
+    TPartId::Diode5,                 TPartId::Diode6,
+    TPartId::Diode7,                 TPartId::Diode1,
+    TPartId::Diode4,                 TPartId::Diode2,
+    TPartId::Diode3,                 TPartId::Relay1,
+    TPartId::Relay2,                 TPartId::FuseBox,
+    TPartId::Battery,                TPartId::Compressor,
+};
+
+// The order it makes the cam wheels and the diodes.
+constexpr TPartId WheelCreationOrder[] = {TPartId::Wheel1, TPartId::Wheel2, TPartId::Wheel3,
+                                          TPartId::Wheel4, TPartId::LowerWheel};
+constexpr TPartId DiodeCreationOrder[] = {TPartId::Diode1, TPartId::Diode2, TPartId::Diode3,
+                                          TPartId::Diode4, TPartId::Diode5, TPartId::Diode6,
+                                          TPartId::Diode7};
+
+}  // namespace
 
 TACUmodell::TACUmodell(TModelHost& host, TLifetimeLog* lifetimeLog)
     : TImage(nullptr), host_(host), lifetimeLog_(lifetimeLog) {
@@ -17,19 +51,68 @@ TACUmodell::TACUmodell(TModelHost& host, TLifetimeLog* lifetimeLog)
 
 TACUmodell::~TACUmodell() { ReleaseMembers(); }
 
+template <typename Use>
+void TACUmodell::WithPartMember(TPartId part, Use&& use) {
+  switch (part) {
+    case TPartId::SuctionThrottlingValve: use(this->SuctionThrottlingValve); return;
+    case TPartId::UpperQuantity: use(this->UpperQuantity); return;
+    case TPartId::LeftRecirculationFlap: use(this->LeftRecirculationFlap); return;
+    case TPartId::UpperTemperature: use(this->UpperTemperature); return;
+    case TPartId::BullsEyesFlap: use(this->BullsEyesFlap); return;
+    case TPartId::WaterTap: use(this->WaterTap); return;
+    case TPartId::LowerTemperature: use(this->LowerTemperature); return;
+    case TPartId::LowerQuantity: use(this->LowerQuantity); return;
+    case TPartId::RightRecirculationFlap: use(this->RightRecirculationFlap); return;
+    case TPartId::Relay1: use(this->Relay1); return;
+    case TPartId::Relay2: use(this->Relay2); return;
+    case TPartId::UpperSelector: use(this->UpperSwitch); return;
+    case TPartId::LowerSelector: use(this->LowerSwitch); return;
+    case TPartId::Battery: use(this->Battery); return;
+    case TPartId::FuseBox: use(this->Fuses); return;
+    case TPartId::Compressor: use(this->Compressor); return;
+    case TPartId::Wheel1: use(this->Wheel1); return;
+    case TPartId::Wheel2: use(this->Wheel2); return;
+    case TPartId::Wheel3: use(this->Wheel3); return;
+    case TPartId::Wheel4: use(this->Wheel4); return;
+    case TPartId::LowerWheel: use(this->LowerWheel); return;
+    case TPartId::Diode1: use(this->Diode1); return;
+    case TPartId::Diode2: use(this->Diode2); return;
+    case TPartId::Diode3: use(this->Diode3); return;
+    case TPartId::Diode4: use(this->Diode4); return;
+    case TPartId::Diode5: use(this->Diode5); return;
+    case TPartId::Diode6: use(this->Diode6); return;
+    case TPartId::Diode7: use(this->Diode7); return;
+    case TPartId::UpperLever:
+    case TPartId::LowerLever:
+    case TPartId::Fuse: return;
+  }
+}
+
+TImage* TACUmodell::PartImage(TPartId part) const {
+  TImage* image = nullptr;
+  const_cast<TACUmodell*>(this)->WithPartMember(part, [&image](auto& member) {
+    image = member.get();
+  });
+  return image;
+}
+
+TMotor& TACUmodell::Actuator(TPartId actuator) const {
+  return static_cast<TMotor&>(*PartImage(actuator));
+}
+
 void TACUmodell::Build() {
   // Layout values.
-  Diode2Y = 370;
-  Diode4Y = 355;
-  Wheel1X = 190;
-  Wheel2X = Wheel1X + 80;
-  Wheel3X = 342;
-  Wheel4X = 485;
-  LowerWheelX = 648;
-  DiodeRowY = 240;
-  Diode7Y = 280;
-  Diode6Y = Diode7Y + 30;
-  BusY = 465;
+  Diode2Y = layout::Diode2Y;
+  Diode4Y = layout::Diode4Y;
+  Wheel1X = layout::Wheel1X;
+  Wheel2X = layout::Wheel2X;
+  Wheel3X = layout::Wheel3X;
+  Wheel4X = layout::Wheel4X;
+  LowerWheelX = layout::LowerWheelX;
+  DiodeRowY = layout::DiodeRowY;
+  Diode7Y = layout::Diode7Y;
+  Diode6Y = layout::Diode6Y;
+  BusY = layout::BusY;
 
   Make(Buffer, "Buffer", 0, BufferWidth, BufferHeight);
 
@@ -48,41 +131,36 @@ void TACUmodell::Build() {
   Compressor->SetTransparent(true);
   Compressor->LoadFromFile("Images\\Compressor.bmp");
 
-  Make(SuctionThrottlingValve, "SuctionThrottlingValve", 0, this, 190, 130);
-  Make(UpperQuantity, "UpperQuantity", 0, this, 88, 30);
-  Make(LeftRecirculationFlap, "LeftRecirculationFlap", 0, this, 20, 250);
-  Make(UpperTemperature, "UpperTemperature", 0, this, 325, 30);
-  Make(BullsEyesFlap, "BullsEyesFlap", 0, this, 430, 130);
-  Make(WaterTap, "WaterTap", 0, this, 524, 30);
-  Make(LowerTemperature, "LowerTemperature", 0, this, 630, 130);
-  Make(LowerQuantity, "LowerQuantity", 0, this, 720, 30);
-  Make(RightRecirculationFlap, "RightRecirculationFlap", 0, this, 820, 250);
+  for (TPartId id : AllActuators) {
+    WithPartMember(id, [&](auto& member) {
+      if constexpr (MemberHolds<TMotor, decltype(member)>) {
+        const TPartRow& row = Part(id);
+        Make(member, row.member, 0, this, static_cast<std::int16_t>(row.left),
+             static_cast<std::int16_t>(row.top));
+      }
+    });
+  }
 
+  const auto place = [](TImage& image, TPartId id) {
+    image.SetLeft(Part(id).left);
+    image.SetTop(Part(id).top);
+  };
   Make(UpperSwitch, "UpperSwitch", 0, this);
-  UpperSwitch->SetLeft(288);
-  UpperSwitch->SetTop(488);
+  place(*UpperSwitch, TPartId::UpperSelector);
   UpperSwitch->LoadFromFile("Images\\upper0.jpg");
   UpperSwitch->SetPosition(0);
   Make(LowerSwitch, "LowerSwitch", 0, this);
-  LowerSwitch->SetLeft(463);
-  LowerSwitch->SetTop(488);
+  place(*LowerSwitch, TPartId::LowerSelector);
   LowerSwitch->LoadFromFile("Images\\lower0.jpg");
   LowerSwitch->SetPosition(0);
 
-  Make(Wheel1, "Wheel1", 0, this);
-  Wheel1->SetLeft(Wheel1X);
-  Make(Wheel2, "Wheel2", 0, this);
-  Wheel2->SetLeft(Wheel2X);
-  Make(Wheel3, "Wheel3", 0, this);
-  Wheel3->SetLeft(Wheel3X);
-  Make(Wheel4, "Wheel4", 0, this);
-  Wheel4->SetLeft(Wheel4X);
-  Make(LowerWheel, "LowerWheel", 0, this);
-  LowerWheel->SetLeft(LowerWheelX);
-  for (TWheel* wheel : {static_cast<TWheel*>(Wheel1.get()), static_cast<TWheel*>(Wheel2.get()),
-                        static_cast<TWheel*>(Wheel3.get()), static_cast<TWheel*>(Wheel4.get()),
-                        static_cast<TWheel*>(LowerWheel.get())}) {
-    wheel->SetTop(408);
+  for (TPartId id : WheelCreationOrder) {
+    WithPartMember(id, [&](auto& member) {
+      if constexpr (MemberHolds<TWheel, decltype(member)>) {
+        Make(member, Part(id).member, 0, this);
+        place(*member, id);
+      }
+    });
   }
 
   DiodeColumnX = BullsEyesFlap->TerminalX(5) - 75;
@@ -90,29 +168,22 @@ void TACUmodell::Build() {
   constexpr std::uint8_t Horizontal = 0;
   constexpr std::uint8_t Vertical = 1;
   constexpr std::uint8_t RedBarBlackTriangle = 1;
-  const auto place = [](TImage& image, int left, int top) {
-    image.SetLeft(left);
-    image.SetTop(top);
-  };
-  Make(Diode1, "Diode1", 0, this, RedBarBlackTriangle, Vertical);
-  place(*Diode1, BullsEyesFlap->TerminalX(5) - 5, DiodeRowY);
-  Make(Diode2, "Diode2", 0, this, RedBarBlackTriangle, Horizontal);
-  place(*Diode2, 200, 365);
-  Make(Diode3, "Diode3", 0, this, RedBarBlackTriangle, Vertical);
-  place(*Diode3, UpperQuantity->TerminalX(1) - 6, 410);
-  Make(Diode4, "Diode4", 0, this, RedBarBlackTriangle, Horizontal);
-  place(*Diode4, 200, Diode4Y - 5);
-  Make(Diode5, "Diode5", 0, this, RedBarBlackTriangle, Vertical);
-  place(*Diode5, BullsEyesFlap->TerminalX(1) - 5, DiodeRowY);
-  Make(Diode6, "Diode6", 0, this, RedBarBlackTriangle, Horizontal);
-  place(*Diode6, DiodeColumnX, Diode6Y);
-  Make(Diode7, "Diode7", 0, this, RedBarBlackTriangle, Horizontal);
-  place(*Diode7, DiodeColumnX, Diode7Y);
+  // Diodes 1, 3 and 5 stand upright; the others lie.
+  for (TPartId id : DiodeCreationOrder) {
+    const bool upright = id == TPartId::Diode1 || id == TPartId::Diode3 || id == TPartId::Diode5;
+    WithPartMember(id, [&](auto& member) {
+      if constexpr (MemberHolds<TDiode, decltype(member)>) {
+        Make(member, Part(id).member, 0, this, RedBarBlackTriangle,
+             upright ? Vertical : Horizontal);
+        place(*member, id);
+      }
+    });
+  }
 
   Make(Relay1, "Relay1", 0, this, std::uint8_t{1});
-  place(*Relay1, 552, 220);
+  place(*Relay1, TPartId::Relay1);
   Make(Relay2, "Relay2", 0, this, std::uint8_t{1});
-  place(*Relay2, 572, 170);
+  place(*Relay2, TPartId::Relay2);
 
   CreateWires();
 }
@@ -121,34 +192,12 @@ void TACUmodell::ReleaseMembers() {
   for (int n = 1; n <= WireCount; ++n) Release(W[n - 1], "W", n);
   Release(Buffer, "Buffer");
   Release(Background, "Background");
-  Release(SuctionThrottlingValve, "SuctionThrottlingValve");
-  Release(LeftRecirculationFlap, "LeftRecirculationFlap");
-  Release(RightRecirculationFlap, "RightRecirculationFlap");
-  Release(UpperTemperature, "UpperTemperature");
-  Release(BullsEyesFlap, "BullsEyesFlap");
-  Release(WaterTap, "WaterTap");
-  Release(LowerTemperature, "LowerTemperature");
-  Release(LowerQuantity, "LowerQuantity");
-  Release(UpperQuantity, "UpperQuantity");
-  Release(UpperSwitch, "UpperSwitch");
-  Release(LowerSwitch, "LowerSwitch");
-  Release(Wheel1, "Wheel1");
-  Release(Wheel2, "Wheel2");
-  Release(Wheel3, "Wheel3");
-  Release(Wheel4, "Wheel4");
-  Release(LowerWheel, "LowerWheel");
-  Release(Diode5, "Diode5");
-  Release(Diode6, "Diode6");
-  Release(Diode7, "Diode7");
-  Release(Diode1, "Diode1");
-  Release(Diode4, "Diode4");
-  Release(Diode2, "Diode2");
-  Release(Diode3, "Diode3");
-  Release(Relay1, "Relay1");
-  Release(Relay2, "Relay2");
-  Release(Fuses, "Fuses");
-  Release(Battery, "Battery");
-  Release(Compressor, "Compressor");
+  for (TPartId id : ReleaseOrder) {
+    WithPartMember(id, [&](auto& member) { Release(member, Part(id).member); });
+  }
 }
 
-void TACUmodell::StartStepping() { host_.SetStepTimerEnabled(true); }
+void TACUmodell::StartStepping() {
+  stepping_ = true;
+  host_.SetStepTimerEnabled(true);
+}

@@ -14,6 +14,10 @@
 #include "components/RelayModul.h"
 #include "model/FrameLayers.h"
 #include "model/ModelHost.h"
+#include "model/Parts.h"
+#include "model/SelectorZones.h"
+#include "model/Unit.h"
+#include "model/WireTable.h"
 #include "platform/Bitmap.h"
 #include "platform/Image.h"
 #include "platform/TextRoom.h"
@@ -34,8 +38,8 @@ class TWire {
         Tracer(tracer),
         Style(style) {}
 
-  static constexpr std::uint8_t Horizontal = 0;
-  static constexpr std::uint8_t Vertical = 1;
+  static constexpr std::uint8_t Horizontal = WireHorizontal;
+  static constexpr std::uint8_t Vertical = WireVertical;
 
   TBitmap& Bitmap;
   std::uint8_t Orientation;
@@ -48,31 +52,6 @@ class TWire {
 };
 
 struct TFlowInputs;
-
-// Wire colour codes and the colours they paint.
-enum TWireColour : std::uint8_t {
-  WireBlack = 0,
-  WireWhite = 2,
-  WirePurple = 3,
-  WireBlue = 4,
-  WireBrown = 5,
-  WireRed = 6,
-  WireGreen = 7,
-  WireYellow = 8,
-};
-TColor WireColourValue(std::uint8_t code);
-
-// Directions of the flow dashes.
-enum TFlowDirection : std::uint8_t {
-  FlowLeftward = 0,
-  FlowRightward = 1,
-  FlowUpward = 2,
-  FlowDownward = 3,
-};
-
-// The two selectors, and the two ways a selector turns: towards its lower or higher notches.
-enum class TSelectorId : std::uint8_t { Upper, Lower };
-enum class TNotchDirection : std::int8_t { Lower = -1, Higher = 1 };
 
 // Observes the model's members being made and released (tests count them). A member is named
 // as in the model ("Buffer", "Relay2"); wires as "W" with their number in `index`.
@@ -88,9 +67,9 @@ class TLifetimeLog {
 // selectors. Its own picture (TImage::Picture) holds the last frame composed.
 class TACUmodell : public TImage {
  public:
-  static constexpr int WireCount = 100;
-  static constexpr int BufferWidth = 943;
-  static constexpr int BufferHeight = 642;
+  static constexpr int WireCount = ::WireCount;
+  static constexpr int BufferWidth = DiagramWidth;
+  static constexpr int BufferHeight = DiagramHeight;
 
   // Builds the whole model. A picture that cannot be read raises EPlatformError after every
   // member made so far has been released.
@@ -131,10 +110,12 @@ class TACUmodell : public TImage {
   void StepActuators();
   void StartStepping();
 
-  // The air levers' change notifications; `airPosition` is the main window's stored
-  // position of that lever, brought up to `leverPosition`.
-  void PushPullUpperAirChange(int leverPosition, std::uint8_t& airPosition);
-  void PushPullLowerAirChange(int leverPosition, std::uint8_t& airPosition);
+  // The air levers' change notifications: the lever now stands at `leverPosition`; its stored
+  // position (UpperAirPosition, LowerAirPosition) is brought up to it.
+  void PushPullUpperAirChange(int leverPosition);
+  void PushPullLowerAirChange(int leverPosition);
+  // True from StartStepping until a tick finds every actuator at its target.
+  bool Stepping() const { return stepping_; }
 
   // Painting one wire's body and one wire's dashes into the wire's bitmap.
   void DrawWire(const TWire& wire);
@@ -145,6 +126,12 @@ class TACUmodell : public TImage {
 
   // Wire n = 1..100.
   TWire& Wire(int n) { return *W[n - 1]; }
+
+  // The member that holds a part's picture; null for the parts without one (the levers and
+  // the fuse) and for a member not made yet.
+  TImage* PartImage(TPartId part) const;
+  // An actuator by its part id.
+  TMotor& Actuator(TPartId actuator) const;
 
   std::unique_ptr<TBitmap> Buffer;
   std::unique_ptr<TImage> Compressor;
@@ -192,13 +179,19 @@ class TACUmodell : public TImage {
   std::unique_ptr<TRelay> Relay1;
   std::unique_ptr<TRelay> Relay2;
   std::array<std::unique_ptr<TWire>, WireCount> W;  // W[0] is W1
+  // The levers' positions (0 pushed in .. 3 pulled out), written only by their change handlers.
+  std::uint8_t UpperAirPosition = 0;
+  std::uint8_t LowerAirPosition = 0;
 
  private:
   void Build();
   void CreateWires();
   void ReleaseMembers();
-  void TurnUpper(std::int16_t notch, std::uint8_t hotZone);
-  void TurnLower(std::int16_t notch, std::uint8_t hotZone);
+  void TurnUpper(const selector::TZone& zone);
+  void TurnLower(const selector::TZone& zone);
+  // Calls `use` with the member that holds a part's picture (the levers and the fuse have none).
+  template <typename Use>
+  void WithPartMember(TPartId part, Use&& use);
 
   template <typename T, typename... Args>
   void Make(std::unique_ptr<T>& member, std::string_view name, int index, Args&&... args);
@@ -207,6 +200,7 @@ class TACUmodell : public TImage {
 
   TModelHost& host_;
   TLifetimeLog* lifetimeLog_;
+  bool stepping_ = false;
   TFrameLayers layers_;
 };
 

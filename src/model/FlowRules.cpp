@@ -207,6 +207,6 @@ bool Applies(const TFlowRule& rule, const TFlowInputs& inputs) {
 }
 
 TFlowInputs TACUmodell::FlowInputs() const {
-  return {UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
-          host_.UpperAirPosition(), host_.LowerAirPosition()};
+  return {UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(), UpperAirPosition,
+          LowerAirPosition};
 }

@@ -7,9 +7,9 @@ enum class TSound { Switch, Motor, InOut };
 
 enum class TCursorShape { Arrow, Hand };
 
-// What the model needs of the main window: its sound players, the stepping timer, the two
-// lever positions, the screen cursor and a way to have the model's picture shown. The main
-// window implements it; tests use a recording fake.
+// What the model needs of the main window: its sound players, the stepping timer, the screen
+// cursor and a way to have the model's picture shown. The main window implements it; tests use
+// a recording fake.
 class TModelHost {
  public:
   virtual ~TModelHost() = default;
@@ -20,9 +20,6 @@ class TModelHost {
   virtual void RewindSound(TSound sound) = 0;
 
   virtual void SetStepTimerEnabled(bool enabled) = 0;
-
-  virtual std::uint8_t UpperAirPosition() const = 0;
-  virtual std::uint8_t LowerAirPosition() const = 0;
 
   virtual void SetCursor(TCursorShape shape) = 0;
 

@@ -19,14 +19,10 @@ void TACUmodell::SetRenderScale(int scale) {
     read[i].SetScale(scale);
     LoadPictureFile(filePictures[i]->FileName(), read[i]);
   }
-  TMotor* const actuators[] = {
-      SuctionThrottlingValve.get(), UpperQuantity.get(), LeftRecirculationFlap.get(),
-      UpperTemperature.get(),       BullsEyesFlap.get(), WaterTap.get(),
-      LowerTemperature.get(),       LowerQuantity.get(), RightRecirculationFlap.get()};
-  for (const TMotor* actuator : actuators) {
+  for (TPartId id : AllActuators) {
     TBitmap body;
     body.SetScale(scale);
-    LoadPictureFile(actuator->FileName(), body);
+    LoadPictureFile(Actuator(id).FileName(), body);
   }
 
   for (std::size_t i = 0; i < read.size(); ++i) filePictures[i]->Picture().Assign(read[i]);
@@ -35,9 +31,9 @@ void TACUmodell::SetRenderScale(int scale) {
   Picture().SetScale(scale);
   Picture().SetSize(Width() * scale, Height() * scale);
 
-  for (TMotor* actuator : actuators) {
-    actuator->Picture().SetScale(scale);
-    actuator->Redraw();
+  for (TPartId id : AllActuators) {
+    Actuator(id).Picture().SetScale(scale);
+    Actuator(id).Redraw();
   }
   for (TDiode* diode : {Diode1.get(), Diode2.get(), Diode3.get(), Diode4.get(), Diode5.get(),
                         Diode6.get(), Diode7.get()}) {

@@ -7,48 +7,7 @@
 
 namespace {
 
-enum class TUpperRelayChange : std::uint8_t {
-  None,
-  Relay1OnThenRelay2OffIfLowerPastZero,  // set Relay1 to 1; then, if LowerSwitch > 0, Relay2 to 0
-  Relay1OffThenRelay2On,                 // set Relay1 to 0, then Relay2 to 1
-  Relay2Off,                             // set Relay2 to 0
-  Relay2OnIfLowerAtZero,                 // if LowerSwitch = 0, set Relay2 to 1
-};
-
-enum class TSoundOrder : std::uint8_t { MotorThenSwitch, SwitchThenMotor };
-
-struct TUpperTurn {
-  std::int16_t now;
-  std::uint8_t hotZone;
-  std::int16_t turnsTo;
-  TUpperRelayChange relays;
-  TSoundOrder sounds;
-};
-
-using enum TUpperRelayChange;
-using enum TSoundOrder;
-
 // clang-format off
-constexpr TUpperTurn UpperTurns[] = {
-  // now  hot  to  relay changes                          sounds
-  {  -4,   1, -3, None,                                   MotorThenSwitch },
-  {  -3,   0, -4, None,                                   MotorThenSwitch },
-  {  -3,   2, -2, None,                                   MotorThenSwitch },
-  {  -2,   1, -3, None,                                   MotorThenSwitch },
-  {  -2,   3, -1, None,                                   MotorThenSwitch },
-  {  -1,   2, -2, None,                                   MotorThenSwitch },
-  {  -1,   4,  0, Relay1OnThenRelay2OffIfLowerPastZero,   MotorThenSwitch },
-  {   0,   3, -1, Relay1OffThenRelay2On,                  SwitchThenMotor },
-  {   0,   5,  1, Relay2Off,                              SwitchThenMotor },
-  {   1,   4,  0, Relay2OnIfLowerAtZero,                  SwitchThenMotor },
-  {   1,   6,  2, None,                                   SwitchThenMotor },
-  {   2,   5,  1, None,                                   SwitchThenMotor },
-  {   2,   7,  3, None,                                   SwitchThenMotor },
-  {   3,   6,  2, None,                                   SwitchThenMotor },
-  {   3,   8,  4, None,                                   SwitchThenMotor },
-  {   4,   7,  3, None,                                   SwitchThenMotor },
-};
-
 // Targets stored by an upper turn, by the notch turned to.
 constexpr std::int16_t Unchanged = -1;
 constexpr std::int16_t ByLowerSwitch = -2;  // 0 if the lower selector is at 0, else 5
@@ -73,46 +32,13 @@ constexpr TUpperNotch UpperNotches[] = {
   {   4, "Images\\Upper4.jpg",   Unchanged, 4,      0,      0,       5,            0 },
 };
 
-enum class TLowerRelayChange : std::uint8_t {
-  NoRelayChange,
-  Relay2OffIfRelay1On,      // if Relay1's State is 1, set Relay2 to 0
-  Relay2OnIfUpperNotAbove,  // if UpperSwitch <= 0, set Relay2 to 1
-};
-
-enum class TWaterTapChange : std::uint8_t {
-  NotStored,
-  FiveIfUpperAtOrAbove0,    // 5 if UpperSwitch >= 0; otherwise not stored
-  FiveIfUpperAbove0Else0,   // 5 if UpperSwitch > 0, else 0
-};
-
-struct TLowerTurn {
-  std::int16_t now;
-  std::uint8_t hotZone;
-  std::int16_t turnsTo;
-  TLowerRelayChange relay;
-  TWaterTapChange waterTap;
-};
-
-using enum TLowerRelayChange;
-using enum TWaterTapChange;
-
-constexpr TLowerTurn LowerTurns[] = {
-  // now  hot  to  relay change                 WaterTap target
-  {   0,  10,  1, Relay2OffIfRelay1On,          FiveIfUpperAtOrAbove0  },
-  {   1,   9,  0, Relay2OnIfUpperNotAbove,      FiveIfUpperAbove0Else0 },
-  {   1,  11,  2, NoRelayChange,                NotStored              },
-  {   2,  10,  1, NoRelayChange,                NotStored              },
-  {   2,  12,  3, NoRelayChange,                NotStored              },
-  {   3,  11,  2, NoRelayChange,                NotStored              },
-  {   3,  13,  4, NoRelayChange,                NotStored              },
-  {   4,  12,  3, NoRelayChange,                NotStored              },
-};
-
 constexpr const char* LowerPictureFiles[] = {
   "Images\\Lower0.jpg", "Images\\Lower1.jpg", "Images\\Lower2.jpg", "Images\\Lower3.jpg",
   "Images\\Lower4.jpg",
 };
 // clang-format on
+
+using namespace selector;
 
 void StoreTarget(TMotor& actuator, std::int16_t target) {
   if (target != Unchanged) actuator.SetTarget(target);
@@ -133,8 +59,19 @@ void TACUmodell::ModelMouseMove(int x, int y) {
 
 void TACUmodell::ModelClick() {
   if (!ClickArmed) return;
-  TurnUpper(UpperSwitch->Position(), HotZone);
-  TurnLower(LowerSwitch->Position(), HotZone);
+  // The armed zone of the selector's present notch; a zone of the other selector does nothing.
+  for (const TZone& zone : UpperZones) {
+    if (zone.notch == UpperSwitch->Position() && zone.hotZone == HotZone) {
+      TurnUpper(zone);
+      break;
+    }
+  }
+  for (const TZone& zone : LowerZones) {
+    if (zone.notch == LowerSwitch->Position() && zone.hotZone == HotZone) {
+      TurnLower(zone);
+      break;
+    }
+  }
 }
 
 bool TACUmodell::TurnSelector(TSelectorId selector, TNotchDirection direction) {
@@ -147,21 +84,17 @@ bool TACUmodell::TurnSelector(TSelectorId selector, TNotchDirection direction) {
   for (const selector::TZone& zone : zones) {
     if (zone.notch != now || zone.turnsTo != wanted) continue;
     if (upper) {
-      TurnUpper(now, zone.hotZone);
+      TurnUpper(zone);
     } else {
-      TurnLower(now, zone.hotZone);
+      TurnLower(zone);
     }
     return true;
   }
   return false;
 }
 
-void TACUmodell::TurnUpper(std::int16_t now, std::uint8_t hotZone) {
-  const TUpperTurn* turn = nullptr;
-  for (const TUpperTurn& row : UpperTurns) {
-    if (row.now == now && row.hotZone == hotZone) turn = &row;
-  }
-  if (turn == nullptr) return;
+void TACUmodell::TurnUpper(const selector::TZone& zone) {
+  const TZone* turn = &zone;
   const TUpperNotch& notch = UpperNotches[turn->turnsTo + 4];
 
   // The picture is read before the wheels turn, so a picture that cannot be read leaves the
@@ -186,7 +119,7 @@ void TACUmodell::TurnUpper(std::int16_t now, std::uint8_t hotZone) {
     case Relay2OnIfLowerAtZero:
       if (LowerSwitch->Position() == 0) Relay2->SetState(1);
       break;
-    case TUpperRelayChange::None: break;
+    case None: break;
   }
 
   StoreTarget(*UpperQuantity, notch.upperQuantity);
@@ -208,12 +141,8 @@ void TACUmodell::TurnUpper(std::int16_t now, std::uint8_t hotZone) {
   StartStepping();
 }
 
-void TACUmodell::TurnLower(std::int16_t now, std::uint8_t hotZone) {
-  const TLowerTurn* turn = nullptr;
-  for (const TLowerTurn& row : LowerTurns) {
-    if (row.now == now && row.hotZone == hotZone) turn = &row;
-  }
-  if (turn == nullptr) return;
+void TACUmodell::TurnLower(const selector::TZone& zone) {
+  const TZone* turn = &zone;
 
   LowerSwitch->LoadFromFile(LowerPictureFiles[turn->turnsTo]);
   LowerSwitch->SetPosition(turn->turnsTo);

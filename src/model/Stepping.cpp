@@ -1,7 +1,6 @@
 // Stepping the actuators toward their targets, one position per step-timer tick, and the air
 // levers that set two of the targets.
-#include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "model/ACUmodellmodul.h"
 
@@ -15,49 +14,55 @@ std::int16_t NextPosition(std::int16_t position) {
 
 }  // namespace
 
+namespace {
+
+// The eight driven actuators in the order a tick tests whether they have arrived; the right
+// recirculation flap follows the left one and takes no part.
+constexpr TPartId StopTestOrder[] = {
+    TPartId::SuctionThrottlingValve, TPartId::UpperTemperature, TPartId::LeftRecirculationFlap,
+    TPartId::UpperQuantity,          TPartId::BullsEyesFlap,    TPartId::WaterTap,
+    TPartId::LowerTemperature,       TPartId::LowerQuantity};
+// The order they step in.
+constexpr TPartId StepOrder[] = {
+    TPartId::LeftRecirculationFlap, TPartId::UpperQuantity, TPartId::SuctionThrottlingValve,
+    TPartId::UpperTemperature,      TPartId::BullsEyesFlap, TPartId::WaterTap,
+    TPartId::LowerTemperature,      TPartId::LowerQuantity};
+
+}  // namespace
+
 void TACUmodell::StepActuators() {
-  // The eight driven actuators in stop-test order; the right recirculation flap follows the
-  // left one and takes no part.
-  TMotor* const driven[] = {SuctionThrottlingValve.get(), UpperTemperature.get(),
-                            LeftRecirculationFlap.get(),  UpperQuantity.get(),
-                            BullsEyesFlap.get(),          WaterTap.get(),
-                            LowerTemperature.get(),       LowerQuantity.get()};
-  bool arrived[8];
+  // Arrived, by actuator index; the right flap counts as arrived with the left one.
+  std::array<bool, ActuatorCount> arrived{};
   bool allArrived = true;
-  for (int i = 0; i < 8; ++i) {
-    arrived[i] = driven[i]->Position() == driven[i]->Target();
-    allArrived = allArrived && arrived[i];
+  for (TPartId id : StopTestOrder) {
+    const TMotor& actuator = Actuator(id);
+    arrived[ActuatorIndex(id)] = actuator.Position() == actuator.Target();
+    allArrived = allArrived && arrived[ActuatorIndex(id)];
   }
+  arrived[ActuatorIndex(TPartId::RightRecirculationFlap)] =
+      arrived[ActuatorIndex(TPartId::LeftRecirculationFlap)];
 
   // An actuator whose last redraw failed is drawn again now unless it steps (and so redraws)
   // on this tick; a failure ends the tick here, and the still running timer tries again.
-  TMotor* const all[] = {
-      SuctionThrottlingValve.get(), UpperQuantity.get(), LeftRecirculationFlap.get(),
-      UpperTemperature.get(),       BullsEyesFlap.get(), WaterTap.get(),
-      LowerTemperature.get(),       LowerQuantity.get(), RightRecirculationFlap.get()};
-  for (TMotor* actuator : all) {
-    const TMotor* stepsWith =
-        actuator == RightRecirculationFlap.get() ? LeftRecirculationFlap.get() : actuator;
-    const auto slot = std::find(std::begin(driven), std::end(driven), stepsWith);
-    const bool steps = !arrived[slot - std::begin(driven)];
-    if (actuator->NeedsRedraw() && !steps) actuator->Redraw();
+  for (TPartId id : AllActuators) {
+    TMotor& actuator = Actuator(id);
+    if (actuator.NeedsRedraw() && arrived[ActuatorIndex(id)]) actuator.Redraw();
   }
 
   if (allArrived) {
+    stepping_ = false;
     host_.StopSound(TSound::Motor);
     host_.RewindSound(TSound::Motor);
     host_.SetStepTimerEnabled(false);
     return;
   }
 
-  // Step order, as indices into the stop-test order above.
-  constexpr int StepOrder[] = {2, 3, 0, 1, 4, 5, 6, 7};
-  for (int index : StepOrder) {
-    if (arrived[index]) continue;
-    TMotor& actuator = *driven[index];
+  for (TPartId id : StepOrder) {
+    if (arrived[ActuatorIndex(id)]) continue;
+    TMotor& actuator = Actuator(id);
     const std::int16_t next = NextPosition(actuator.Position());
     actuator.SetPosition(next);
-    if (&actuator == LeftRecirculationFlap.get()) {
+    if (id == TPartId::LeftRecirculationFlap) {
       RightRecirculationFlap->SetPosition(next);
       LeftRecirculationFlap->Redraw();
       RightRecirculationFlap->Redraw();
@@ -71,25 +76,25 @@ void TACUmodell::StepActuators() {
   Paint();
 }
 
-void TACUmodell::PushPullUpperAirChange(int leverPosition, std::uint8_t& airPosition) {
+void TACUmodell::PushPullUpperAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
   const bool selectorAllowsAir = UpperSwitch->Position() >= 0;
-  if (position != airPosition) {
+  if (position != UpperAirPosition) {
     host_.PlaySound(TSound::InOut);
     if (selectorAllowsAir) host_.PlaySound(TSound::Motor);
   }
-  airPosition = position;
+  UpperAirPosition = position;
   UpperQuantity->SetTarget(position);
   if (selectorAllowsAir) StartStepping();
 }
 
-void TACUmodell::PushPullLowerAirChange(int leverPosition, std::uint8_t& airPosition) {
+void TACUmodell::PushPullLowerAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
-  if (position != airPosition) {
+  if (position != LowerAirPosition) {
     host_.PlaySound(TSound::InOut);
     host_.PlaySound(TSound::Motor);
   }
-  airPosition = position;
+  LowerAirPosition = position;
   LowerQuantity->SetTarget(position);
   StartStepping();
 }

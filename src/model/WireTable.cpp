@@ -1,70 +1,60 @@
 // The hundred wires: their geometry and colours, the order the model creates them and the
-// order each frame paints them. End points are computed from the layout values and the
-// actuators' terminals when the model is built.
+// order each frame paints them. End points follow from the layout values and the actuators'
+// terminals in the parts table, worked out once at compile time.
 #include "model/WireTable.h"
 
 #include "model/ACUmodellmodul.h"
 
 namespace {
 
-enum class TActuator : std::uint8_t {
-  SuctionThrottlingValve,
-  UpperQuantity,
-  LeftRecirculationFlap,
-  UpperTemperature,
-  BullsEyesFlap,
-  WaterTap,
-  LowerTemperature,
-  LowerQuantity,
-  RightRecirculationFlap,
-};
+// One cell of the table: a layout value or an actuator's terminal, plus an offset.
+enum class TBase : std::uint8_t { Number, Layout, TerminalX, TerminalY };
 
-enum class TBase : std::uint8_t {
-  Number,
-  BusY,
-  Wheel1X,
-  Wheel2X,
-  Wheel3X,
-  Wheel4X,
-  LowerWheelX,
-  DiodeRowY,
-  Diode7Y,
-  Diode6Y,
-  Diode2Y,
-  Diode4Y,
-  DiodeColumnX,
-  TerminalX,
-  TerminalY,
-};
-
-// One cell of the table: a base value plus an offset.
 struct TCoord {
   TBase base;
   std::int32_t offset;
-  TActuator actuator = TActuator::SuctionThrottlingValve;
+  TPartId actuator = TPartId::SuctionThrottlingValve;
   int terminal = 0;
 };
 
 constexpr TCoord N(std::int32_t value) { return {TBase::Number, value}; }
-constexpr TCoord BusY(std::int32_t plus = 0) { return {TBase::BusY, plus}; }
-constexpr TCoord Wheel1X(std::int32_t plus = 0) { return {TBase::Wheel1X, plus}; }
-constexpr TCoord Wheel2X(std::int32_t plus = 0) { return {TBase::Wheel2X, plus}; }
-constexpr TCoord Wheel3X(std::int32_t plus = 0) { return {TBase::Wheel3X, plus}; }
-constexpr TCoord Wheel4X(std::int32_t plus = 0) { return {TBase::Wheel4X, plus}; }
-constexpr TCoord LowerWheelX(std::int32_t plus = 0) { return {TBase::LowerWheelX, plus}; }
-constexpr TCoord DiodeRowY(std::int32_t plus = 0) { return {TBase::DiodeRowY, plus}; }
-constexpr TCoord Diode7Y(std::int32_t plus = 0) { return {TBase::Diode7Y, plus}; }
-constexpr TCoord Diode6Y(std::int32_t plus = 0) { return {TBase::Diode6Y, plus}; }
-constexpr TCoord Diode2Y(std::int32_t plus = 0) { return {TBase::Diode2Y, plus}; }
-constexpr TCoord Diode4Y(std::int32_t plus = 0) { return {TBase::Diode4Y, plus}; }
-constexpr TCoord DiodeColumnX(std::int32_t plus = 0) { return {TBase::DiodeColumnX, plus}; }
+constexpr TCoord L(int layoutValue, std::int32_t plus) { return {TBase::Layout, layoutValue + plus}; }
+constexpr TCoord BusY(std::int32_t plus = 0) { return L(layout::BusY, plus); }
+constexpr TCoord Wheel1X(std::int32_t plus = 0) { return L(layout::Wheel1X, plus); }
+constexpr TCoord Wheel2X(std::int32_t plus = 0) { return L(layout::Wheel2X, plus); }
+constexpr TCoord Wheel3X(std::int32_t plus = 0) { return L(layout::Wheel3X, plus); }
+constexpr TCoord Wheel4X(std::int32_t plus = 0) { return L(layout::Wheel4X, plus); }
+constexpr TCoord LowerWheelX(std::int32_t plus = 0) { return L(layout::LowerWheelX, plus); }
+constexpr TCoord DiodeRowY(std::int32_t plus = 0) { return L(layout::DiodeRowY, plus); }
+constexpr TCoord Diode7Y(std::int32_t plus = 0) { return L(layout::Diode7Y, plus); }
+constexpr TCoord Diode6Y(std::int32_t plus = 0) { return L(layout::Diode6Y, plus); }
+constexpr TCoord Diode2Y(std::int32_t plus = 0) { return L(layout::Diode2Y, plus); }
+constexpr TCoord Diode4Y(std::int32_t plus = 0) { return L(layout::Diode4Y, plus); }
+constexpr TCoord DiodeColumnX(std::int32_t plus = 0) { return L(layout::DiodeColumnX, plus); }
+// A lever's contact for position p: the upper lever's contacts lie at its left, the lower
+// lever's at its right.
+constexpr TCoord ContactY(int p) { return L(layout::LeverContactY[p], 0); }
+constexpr TCoord UpperContactX() { return L(layout::UpperLeverContactX, 0); }
+constexpr TCoord LowerContactX() { return L(layout::LowerLeverContactX, 0); }
 // TerminalX[k] of an actuator, plus an offset.
-constexpr TCoord TX(TActuator actuator, int k, std::int32_t plus = 0) {
+constexpr TCoord TX(TPartId actuator, int k, std::int32_t plus = 0) {
   return {TBase::TerminalX, plus, actuator, k};
 }
 // TerminalY of an actuator, plus an offset.
-constexpr TCoord TY(TActuator actuator, std::int32_t plus = 0) {
+constexpr TCoord TY(TPartId actuator, std::int32_t plus = 0) {
   return {TBase::TerminalY, plus, actuator};
+}
+
+constexpr std::int32_t Resolve(const TCoord& cell) {
+  const TPartRow& actuator = Part(cell.actuator);
+  const layout::TPlace place{actuator.left, actuator.top};
+  switch (cell.base) {
+    case TBase::Number:
+    case TBase::Layout: return cell.offset;
+    case TBase::TerminalX: return layout::TerminalX(place, cell.terminal) + cell.offset;
+    case TBase::TerminalY: return layout::TerminalY(place) + cell.offset;
+  }
+  return cell.offset;
 }
 
 struct TWireRow {
@@ -74,14 +64,14 @@ struct TWireRow {
   std::uint8_t colour, tracer;
 };
 
-constexpr std::uint8_t H = TWire::Horizontal;
-constexpr std::uint8_t V = TWire::Vertical;
+constexpr std::uint8_t H = WireHorizontal;
+constexpr std::uint8_t V = WireVertical;
 constexpr std::uint8_t Black = WireBlack, White = WireWhite, Purple = WirePurple, Blue = WireBlue,
                        Brown = WireBrown, Red = WireRed, Green = WireGreen, Yellow = WireYellow;
-using enum TActuator;
+using enum TPartId;
 
 // clang-format off
-constexpr TWireRow WireRows[TACUmodell::WireCount] = {
+constexpr TWireRow WireRows[WireCount] = {
   // wire orient. X  Y  EndCoord  Colour  Tracer
   { 1, V, N(104), N(512), N(565), Black, Black},
   { 2, H, N(65), N(512), N(104), Black, Black},
@@ -98,15 +88,15 @@ constexpr TWireRow WireRows[TACUmodell::WireCount] = {
   { 13, V, TX(BullsEyesFlap, 1), N(433), N(478), Blue, Yellow},
   { 14, H, N(278), N(478), TX(BullsEyesFlap, 1), Blue, Yellow},
   { 15, V, N(278), N(480), N(500), Blue, Yellow},
-  { 16, V, TX(UpperQuantity, 5), TY(UpperQuantity), N(610), Blue, Black},
-  { 17, H, TX(UpperQuantity, 5), N(610), N(236), Blue, Black},
-  { 18, V, TX(UpperQuantity, 3), TY(UpperQuantity), N(578), Blue, Red},
-  { 19, H, TX(UpperQuantity, 3), N(578), N(236), Blue, Red},
-  { 20, V, TX(UpperQuantity, 2), TY(UpperQuantity), N(543), Blue, Green},
-  { 21, H, TX(UpperQuantity, 2), N(543), N(236), Blue, Green},
+  { 16, V, TX(UpperQuantity, 5), TY(UpperQuantity), ContactY(3), Blue, Black},
+  { 17, H, TX(UpperQuantity, 5), ContactY(3), UpperContactX(), Blue, Black},
+  { 18, V, TX(UpperQuantity, 3), TY(UpperQuantity), ContactY(2), Blue, Red},
+  { 19, H, TX(UpperQuantity, 3), ContactY(2), UpperContactX(), Blue, Red},
+  { 20, V, TX(UpperQuantity, 2), TY(UpperQuantity), ContactY(1), Blue, Green},
+  { 21, H, TX(UpperQuantity, 2), ContactY(1), UpperContactX(), Blue, Green},
   { 22, V, TX(UpperQuantity, 1), TY(UpperQuantity), N(408), Blue, White},
-  { 23, V, TX(UpperQuantity, 1), N(431), N(508), Blue, Brown},
-  { 24, H, TX(UpperQuantity, 1), N(508), N(236), Blue, Brown},
+  { 23, V, TX(UpperQuantity, 1), N(431), ContactY(0), Blue, Brown},
+  { 24, H, TX(UpperQuantity, 1), ContactY(0), UpperContactX(), Blue, Brown},
   { 25, H, TX(UpperQuantity, 1, -1), N(400), Wheel1X(5), Blue, White},
   { 26, V, Wheel1X(5), N(400), N(416), Blue, White},
   { 27, V, TX(LeftRecirculationFlap, 1), TY(LeftRecirculationFlap), Diode2Y(), Red, Black},
@@ -173,20 +163,20 @@ constexpr TWireRow WireRows[TACUmodell::WireCount] = {
   { 88, V, TX(LowerTemperature, 4), TY(LowerTemperature), N(428), Brown, Red},
   { 89, V, TX(LowerTemperature, 5), TY(LowerTemperature), N(438), Brown, Black},
   { 90, H, LowerWheelX(50), N(438), TX(LowerTemperature, 5), Brown, Black},
-  { 91, V, TX(LowerQuantity, 1), TY(LowerQuantity), N(508), Purple, White},
-  { 92, V, TX(LowerQuantity, 2), TY(LowerQuantity), N(543), Purple, Red},
-  { 93, V, TX(LowerQuantity, 3), TY(LowerQuantity), N(578), Purple, Brown},
-  { 94, V, TX(LowerQuantity, 5), TY(LowerQuantity), N(610), Purple, Black},
-  { 95, H, N(685), N(508), TX(LowerQuantity, 1), Purple, White},
-  { 96, H, N(685), N(543), TX(LowerQuantity, 2), Purple, Red},
-  { 97, H, N(685), N(578), TX(LowerQuantity, 3), Purple, Brown},
-  { 98, H, N(685), N(610), TX(LowerQuantity, 5), Purple, Black},
+  { 91, V, TX(LowerQuantity, 1), TY(LowerQuantity), ContactY(0), Purple, White},
+  { 92, V, TX(LowerQuantity, 2), TY(LowerQuantity), ContactY(1), Purple, Red},
+  { 93, V, TX(LowerQuantity, 3), TY(LowerQuantity), ContactY(2), Purple, Brown},
+  { 94, V, TX(LowerQuantity, 5), TY(LowerQuantity), ContactY(3), Purple, Black},
+  { 95, H, LowerContactX(), ContactY(0), TX(LowerQuantity, 1), Purple, White},
+  { 96, H, LowerContactX(), ContactY(1), TX(LowerQuantity, 2), Purple, Red},
+  { 97, H, LowerContactX(), ContactY(2), TX(LowerQuantity, 3), Purple, Brown},
+  { 98, H, LowerContactX(), ContactY(3), TX(LowerQuantity, 5), Purple, Black},
   { 99, H, TX(BullsEyesFlap, 5, 40), N(388), N(850), Blue, Blue},
   {100, V, N(850), N(388), N(442), Blue, Blue},};
 // clang-format on
 
 constexpr bool RowsInWireOrder() {
-  for (int i = 0; i < TACUmodell::WireCount; ++i) {
+  for (int i = 0; i < WireCount; ++i) {
     if (WireRows[i].number != i + 1) return false;
   }
   return true;
@@ -215,35 +205,28 @@ const std::array<std::uint8_t, 100> WireDrawOrder = {
 };
 // clang-format on
 
+namespace {
+
+constexpr std::array<TWireGeometry, WireCount> ResolveWires() {
+  std::array<TWireGeometry, WireCount> wires{};
+  for (int i = 0; i < WireCount; ++i) {
+    const TWireRow& row = WireRows[i];
+    wires[i] = {row.orientation, Resolve(row.x),    Resolve(row.y),
+                Resolve(row.endCoord), row.colour, row.tracer};
+  }
+  return wires;
+}
+
+constexpr std::array<TWireGeometry, WireCount> Wires = ResolveWires();
+
+}  // namespace
+
+const TWireGeometry& WireGeometry(int n) { return Wires[n - 1]; }
+
 void TACUmodell::CreateWires() {
-  const TMotor* actuators[] = {
-      SuctionThrottlingValve.get(), UpperQuantity.get(), LeftRecirculationFlap.get(),
-      UpperTemperature.get(),       BullsEyesFlap.get(), WaterTap.get(),
-      LowerTemperature.get(),       LowerQuantity.get(), RightRecirculationFlap.get()};
-  const auto resolve = [&](const TCoord& cell) -> std::int32_t {
-    const TMotor& actuator = *actuators[static_cast<int>(cell.actuator)];
-    switch (cell.base) {
-      case TBase::Number: return cell.offset;
-      case TBase::BusY: return BusY + cell.offset;
-      case TBase::Wheel1X: return Wheel1X + cell.offset;
-      case TBase::Wheel2X: return Wheel2X + cell.offset;
-      case TBase::Wheel3X: return Wheel3X + cell.offset;
-      case TBase::Wheel4X: return Wheel4X + cell.offset;
-      case TBase::LowerWheelX: return LowerWheelX + cell.offset;
-      case TBase::DiodeRowY: return DiodeRowY + cell.offset;
-      case TBase::Diode7Y: return Diode7Y + cell.offset;
-      case TBase::Diode6Y: return Diode6Y + cell.offset;
-      case TBase::Diode2Y: return Diode2Y + cell.offset;
-      case TBase::Diode4Y: return Diode4Y + cell.offset;
-      case TBase::DiodeColumnX: return DiodeColumnX + cell.offset;
-      case TBase::TerminalX: return actuator.TerminalX(cell.terminal) + cell.offset;
-      case TBase::TerminalY: return actuator.TerminalY() + cell.offset;
-    }
-    return cell.offset;
-  };
   for (std::uint8_t number : WireCreationOrder) {
-    const TWireRow& row = WireRows[number - 1];
-    Make(W[number - 1], "W", number, *Buffer, row.orientation, resolve(row.x), resolve(row.y),
-         resolve(row.endCoord), row.colour, row.tracer, WireStyle);
+    const TWireGeometry& wire = WireGeometry(number);
+    Make(W[number - 1], "W", number, *Buffer, wire.orientation, wire.x, wire.y, wire.endCoord,
+         wire.colour, wire.tracer, WireStyle);
   }
 }

@@ -3,7 +3,56 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Colour.h"
+
+// The hundred wires of the diagram.
+constexpr int WireCount = 100;
+
+// A wire runs horizontally or vertically.
+constexpr std::uint8_t WireHorizontal = 0;
+constexpr std::uint8_t WireVertical = 1;
+
+// Wire colour codes and the colours they paint.
+enum TWireColour : std::uint8_t {
+  WireBlack = 0,
+  WireWhite = 2,
+  WirePurple = 3,
+  WireBlue = 4,
+  WireBrown = 5,
+  WireRed = 6,
+  WireGreen = 7,
+  WireYellow = 8,
+};
+TColor WireColourValue(std::uint8_t code);
+
+// Directions of the flow dashes.
+enum TFlowDirection : std::uint8_t {
+  FlowLeftward = 0,
+  FlowRightward = 1,
+  FlowUpward = 2,
+  FlowDownward = 3,
+};
+
+// One wire's place and cable: a segment from (x, y) to the far end `endCoord` (x for a
+// horizontal wire, y for a vertical one; always beyond the start), insulation `colour` with a
+// tracer line in `tracer` (colour codes). Fixed: worked out from the parts table's places.
+struct TWireGeometry {
+  std::uint8_t orientation = WireHorizontal;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t endCoord = 0;
+  std::uint8_t colour = 0;
+  std::uint8_t tracer = 0;
+
+  bool Horizontal() const { return orientation == WireHorizontal; }
+  std::int32_t EndX() const { return Horizontal() ? endCoord : x; }
+  std::int32_t EndY() const { return Horizontal() ? y : endCoord; }
+};
+
+// Wire n = 1..100.
+const TWireGeometry& WireGeometry(int n);
+
 // The wires in the order the frame paints their bodies (later ones lie on top).
-extern const std::array<std::uint8_t, 100> WireDrawOrder;
+extern const std::array<std::uint8_t, WireCount> WireDrawOrder;
 // The order in which the model creates them.
-extern const std::array<std::uint8_t, 100> WireCreationOrder;
+extern const std::array<std::uint8_t, WireCount> WireCreationOrder;

@@ -1,8 +1,12 @@
 #include "view/ViewControls.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QObject>
+#include <QWidget>
 
 #include "view/Zoom.h"
 #include "view/ZoomArea.h"
@@ -18,6 +22,23 @@ QAction* AddAction(QMenu& menu, const char* text, const QList<QKeySequence>& key
   action->setShortcutContext(Qt::WindowShortcut);
   return action;
 }
+
+// Hands the key presses that reach a control to the View menu's actions.
+class TKeyFilter : public QObject {
+ public:
+  explicit TKeyFilter(std::function<bool(int key, int modifiers)> trigger)
+      : trigger_(std::move(trigger)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return trigger_(key->key(), static_cast<int>(key->modifiers()));
+  }
+
+ private:
+  std::function<bool(int, int)> trigger_;
+};
 
 }  // namespace
 
@@ -65,6 +86,32 @@ TViewControls::TViewControls(QMenu& menu, TParts parts)
   slowMotion_->setChecked(settings_.slowMotion);
   sound_->setChecked(settings_.soundOn);
   parts_.zoomArea.SetZoom(settings_.zoom);
+}
+
+void TViewControls::TakeKeysFrom(QWidget& control) {
+  if (!keyFilter_) {
+    keyFilter_ = std::make_unique<TKeyFilter>(
+        [this](int key, int modifiers) { return TriggerByKey(key, modifiers); });
+  }
+  control.installEventFilter(keyFilter_.get());
+}
+
+bool TViewControls::TriggerByKey(int key, int modifiers) {
+  const Qt::KeyboardModifiers held =
+      Qt::KeyboardModifiers(modifiers) & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  // A key that needs Shift on some keyboards ("+") matches with or without it.
+  const QKeySequence pressed[] = {QKeySequence(QKeyCombination(held, Qt::Key(key))),
+                                  QKeySequence(QKeyCombination(held & ~Qt::ShiftModifier,
+                                                               Qt::Key(key)))};
+  for (QAction* action : {pause_, step_, slowMotion_, sound_, zoomIn_, zoomOut_, actualSize_,
+                          fitToWindow_}) {
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      if (shortcut != pressed[0] && shortcut != pressed[1]) continue;
+      if (action->isEnabled()) action->trigger();
+      return true;
+    }
+  }
+  return false;
 }
 
 void TViewControls::InputHandled() {

@@ -9,12 +9,17 @@
 
 class QAction;
 class QMenu;
+class QObject;
+class QWidget;
 class TTimer;
 class TZoomArea;
 
 // The View menu: the pace of the animation (pause and resume, a single step, slow motion),
 // sound on and off, and the zoom. Its keys are window-wide, so a focused control does not
-// take them. Slow motion, sound and zoom are remembered (TViewSettings); every start runs.
+// take them, and they act whatever control holds the keyboard, also where the window's
+// shortcuts do not reach (a window that has the keyboard without being the active one, as
+// without a window manager). Slow motion, sound and zoom are remembered (TViewSettings);
+// every start runs.
 class TViewControls {
  public:
   struct TParts {
@@ -38,6 +43,9 @@ class TViewControls {
   // The user changed something in the model (a knob, a lever): shown at once while paused.
   void InputHandled();
 
+  // A control that may hold the keyboard: the View keys pressed on it act as the menu's.
+  void TakeKeysFrom(QWidget& control);
+
   QAction& PauseAction() const { return *pause_; }
   QAction& StepAction() const { return *step_; }
   QAction& SlowMotionAction() const { return *slowMotion_; }
@@ -51,7 +59,11 @@ class TViewControls {
   void SetPaused(bool paused);
   void SetZoom(double zoom);
 
+  // Triggers the enabled action one of whose keys the key press is; true when one was.
+  bool TriggerByKey(int key, int modifiers);
+
   TParts parts_;
+  std::unique_ptr<QObject> keyFilter_;
   TPaceController pace_;
   TSoundGate sounds_;
   TViewSettings settings_;

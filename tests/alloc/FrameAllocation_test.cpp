@@ -6,7 +6,8 @@
 
 #include "AllocationCount.h"
 #include "ModelFixture.h"
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
+#include "model/ModelUnit.h"
 #include "explore/Trace.h"
 
 TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
@@ -20,8 +21,8 @@ TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
     for (const auto& notch : notches) {
       model.UpperSwitch->SetPosition(notch[0]);
       model.LowerSwitch->SetPosition(notch[1]);
-      fixture.host.upperAir = static_cast<std::uint8_t>(notch[1] % 4);
-      fixture.host.lowerAir = static_cast<std::uint8_t>((notch[1] + 1) % 4);
+      model.UpperAirPosition = static_cast<std::uint8_t>(notch[1] % 4);
+      model.LowerAirPosition = static_cast<std::uint8_t>((notch[1] + 1) % 4);
       const long before = AllocationsSoFar();
       for (int frame = 0; frame < 8; ++frame) model.Paint();
       EXPECT_EQ(AllocationsSoFar() - before, 0)
@@ -35,7 +36,7 @@ TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
 TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;
   TACUmodell& model = *fixture.model;
-  const TDiagram diagram = DiagramOf(model);
+  const TDiagram diagram = DiagramOf(TModelUnit(model));
   TTrace trace(diagram);
   trace.Pin(77);
   model.Paint();

@@ -35,14 +35,10 @@ class TSoakHost : public TModelHost {
   void StopSound(TSound) override {}
   void RewindSound(TSound) override {}
   void SetStepTimerEnabled(bool enabled) override { stepTimer = enabled; }
-  std::uint8_t UpperAirPosition() const override { return upperAir; }
-  std::uint8_t LowerAirPosition() const override { return lowerAir; }
   void SetCursor(TCursorShape) override {}
   void PictureChanged() override {}
 
   bool stepTimer = false;
-  std::uint8_t upperAir = 0;
-  std::uint8_t lowerAir = 0;
   long sounds = 0;
 };
 
@@ -90,9 +86,9 @@ class TSoak {
       model_.ModelClick();
       ++clicks_;
     } else if (kind < 57) {
-      model_.PushPullUpperAirChange(Pick(0, 3), host_.upperAir);
+      model_.PushPullUpperAirChange(Pick(0, 3));
     } else if (kind < 62) {
-      model_.PushPullLowerAirChange(Pick(0, 3), host_.lowerAir);
+      model_.PushPullLowerAirChange(Pick(0, 3));
     } else if (kind < 82) {
       if (host_.stepTimer) {
         model_.StepActuators();

@@ -10,11 +10,12 @@
 #include <sstream>
 
 #include "ModelFixture.h"
+#include "model/ModelUnit.h"
 #include "TestSupport.h"
 #include "access/Accessibles.h"
 #include "access/DiagramAccess.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/SelectorZones.h"
 
@@ -29,8 +30,8 @@ std::string Describe(TACUmodell& model, TFakeHost& host) {
   std::ostringstream out;
   out << "U" << model.UpperSwitch->Position() << " L" << model.LowerSwitch->Position() << " R"
       << int(model.Relay1->State()) << int(model.Relay2->State()) << " targets";
-  for (int n = 0; n < accessibility::ActuatorCount; ++n) {
-    const TMotor& actuator = accessibility::ActuatorOf(model, n);
+  for (TPartId id : AllActuators) {
+    const TMotor& actuator = model.Actuator(id);
     out << " " << actuator.Target() << "/" << actuator.Position();
   }
   out << " |";
@@ -71,15 +72,11 @@ bool ZonePoint(const TACUmodell& model, TSelectorId selector, Dir direction, int
 struct TKeyedModel {
   TKeyedModel() : view(nullptr) {
     view.resize(TACUmodell::BufferWidth, TACUmodell::BufferHeight);
-    view.SetModel(fixture.model.get());
-    TDiagramAccess::TWiring wiring;
-    wiring.model = [this] { return fixture.model.get(); };
-    wiring.turn = [this](TSelectorId selector, Dir direction) {
-      return fixture.model->TurnSelector(selector, direction);
-    };
-    access = new TDiagramAccess(view, fixture.host, std::move(wiring));
+    view.SetUnit(&unit);
+    access = new TDiagramAccess(view, [this] { return &unit; });
   }
   TModelFixture fixture;
+  TModelUnit unit{*fixture.model};
   TModelView view;
   TDiagramAccess* access;
 };
@@ -276,8 +273,8 @@ TEST_F(AccessWindowTest, LeverKeysFollowThePicture) {
     QTest::keyClick(c.lever, c.key);
     EXPECT_EQ(c.lever->Position(), c.position) << QTest::toString(c.key);
   }
-  EXPECT_EQ(window_->UpperAirPosition(), 0);
-  EXPECT_EQ(window_->LowerAirPosition(), 1);
+  EXPECT_EQ(window_->Model()->UpperAirPosition, 0);
+  EXPECT_EQ(window_->Model()->LowerAirPosition, 1);
   EXPECT_EQ(window_->Model()->LowerQuantity->Target(), 1);
 }
 
@@ -366,10 +363,10 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   const TPart parts[] = {
       {0, QAccessible::Dial, "Upper selector", "neutral, notch 0"},
       {1, QAccessible::Dial, "Lower selector", "notch 0 of 4"},
-      {2, QAccessible::StaticText, "Suction throttling valve actuator: position 0, at its target",
+      {2, QAccessible::StaticText, "Suction throttling valve: position 0, at its target",
        "position 0, at its target"},
       {10, QAccessible::StaticText,
-       "Right recirculation flap actuator: position 0, moves with "
+       "Right recirculation flap: position 0, moves with "
        "the left flap",
        "position 0, moves with the left flap"},
       {11, QAccessible::StaticText, "Relay 1: released", "released"},
@@ -404,7 +401,7 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   EXPECT_EQ(upper->valueInterface()->currentValue().toInt(), 1);
   EXPECT_EQ(diagram->child(12)->text(QAccessible::Name).toStdString(), "Relay 2: energised");
   EXPECT_EQ(diagram->child(7)->text(QAccessible::Name).toStdString(),
-            "Water tap actuator: position 2, target 5");
+            "Water tap: position 2, target 5");
   EXPECT_EQ(wires->child(53)->text(QAccessible::Name).toStdString(),
             "Wire 54: yellow with white tracer, live");
   // A value set by assistive technology turns notch by notch.
@@ -444,7 +441,7 @@ TEST_F(AccessWindowTest, ChangesRaiseAccessibilityEvents) {
   window_->Timer1Timer();
   Access().Refresh();
   EXPECT_EQ(
-      count(QAccessible::NameChanged, "Lower temperature actuator: position 1, at its target"), 1);
+      count(QAccessible::NameChanged, "Lower temperature: position 1, at its target"), 1);
   events.clear();
   Access().Refresh();  // nothing changed since
   EXPECT_TRUE(events.empty());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "model/Parts.h"
 #include "model/SelectorZones.h"
 
 namespace {
@@ -300,8 +301,8 @@ struct TSelectorCase {
 };
 
 const TSelectorCase SelectorCases[] = {
-    {"Upper", selector::UpperZones, selector::UpperSwitchLeft, selector::UpperSwitchTop, -4, 4},
-    {"Lower", selector::LowerZones, selector::LowerSwitchLeft, selector::LowerSwitchTop, 0, 4},
+    {"Upper", selector::UpperZones, layout::UpperSwitch.left, layout::UpperSwitch.top, -4, 4},
+    {"Lower", selector::LowerZones, layout::LowerSwitch.left, layout::LowerSwitch.top, 0, 4},
 };
 
 enum class TAxis { X, Y };

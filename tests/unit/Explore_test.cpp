@@ -7,11 +7,13 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "explore/Circuit.h"
+#include "explore/Diagram.h"
+#include "model/ModelUnit.h"
 #include "explore/Connections.h"
 #include "explore/Describe.h"
 #include "explore/HitTest.h"
 #include "explore/Trace.h"
+#include "explore/TraceWords.h"
 #include "platform/Canvas.h"
 
 namespace {
@@ -23,7 +25,7 @@ class ExploreTest : public ::testing::Test {
     directory_ = std::make_unique<TScopedWorkingDirectory>(RunDir());
     host_ = std::make_unique<TFakeHost>();
     model_ = std::make_unique<TACUmodell>(*host_);
-    diagram_ = std::make_unique<TDiagram>(DiagramOf(*model_));
+    diagram_ = std::make_unique<TDiagram>(DiagramOf(TModelUnit(*model_)));
     connections_ = std::make_unique<TConnectionTable>(BuildConnections(*diagram_));
     map_ = std::make_unique<THitMap>(*diagram_);
   }
@@ -141,18 +143,19 @@ TEST_F(ExploreTest, HitTestNamesTheTopmostThing) {
 }
 
 TEST_F(ExploreTest, DescriptionsInWords) {
-  TCircuitState state;
-  state.inputs = Rest;
-  state.positions[WaterTapIndex] = 3;
-  state.targets[WaterTapIndex] = 5;
-  const auto wire = [&](int n) { return DescribeWire(*diagram_, *connections_, state.inputs, n); };
+  TUnitState state;
+  const int waterTap = ActuatorIndex(TPartId::WaterTap);
+  state.positions[waterTap] = 3;
+  state.targets[waterTap] = 5;
+  ASSERT_EQ(state.FlowInputs().L, Rest.L);
+  const auto wire = [&](int n) { return DescribeWire(*diagram_, *connections_, Rest, n); };
   EXPECT_EQ(wire(24),
             "W24: blue with brown tracer; live, yellow dashes running leftward; from Upper air "
             "lever, contact of position 0 (in) to W23");
   EXPECT_EQ(wire(4).substr(0, 20), "W4: plain green; liv");
   EXPECT_EQ(wire(54).substr(0, 41), "W54: yellow with white tracer; dead; betw");
-  EXPECT_EQ(DescribeActuator(WaterTapIndex, 3, 5), "Water tap: position 3, moving to 5");
-  EXPECT_EQ(DescribeActuator(WaterTapIndex, 5, 5), "Water tap: position 5, at rest");
+  EXPECT_EQ(DescribeActuator(waterTap, 3, 5), "Water tap: position 3, moving to 5");
+  EXPECT_EQ(DescribeActuator(waterTap, 5, 5), "Water tap: position 5, at rest");
   EXPECT_EQ(DescribeSelector(0, 1).substr(0, 37), "Upper selector: heating, notch 1 of 4");
   EXPECT_EQ(DescribeSelector(0, -3).substr(0, 37), "Upper selector: cooling, notch 3 of 4");
   EXPECT_EQ(DescribeSelector(1, 2).substr(0, 30), "Lower selector: notch 2 of 4; ");
@@ -257,7 +260,7 @@ TEST_F(ExploreTest, HighlightKeepsThePathAndUnpinningRestoresTheFrame) {
         scaled.SetPixel(x, y, frame.Pixel(x / scale, y / scale));
       }
     }
-    TBitmap* shown = trace.Highlight(scale == 1 ? frame : scaled);
+    const TBitmap* shown = trace.Highlight(scale == 1 ? frame : scaled);
     ASSERT_NE(shown, nullptr);
     const TBitmap& source = scale == 1 ? frame : scaled;
     const auto at = [&](const TBitmap& b, int x, int y) { return b.Pixel(x * scale, y * scale); };

@@ -13,8 +13,8 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 

@@ -155,7 +155,7 @@ TEST(FlowRulesTest, FrameFollowsTheLowerLever) {
   model.Paint();
   // W95 (y 508, x 685..763) carries black dashes rightward at rest.
   EXPECT_EQ(model.Buffer->Pixel(685, 508), clBlack);
-  fixture.host.lowerAir = 2;
+  model.LowerAirPosition = 2;
   model.FlowPhase = 9;
   model.Paint();
   EXPECT_EQ(model.Buffer->Pixel(685, 508), clWhite);   // W95's tracer

@@ -71,9 +71,9 @@ TEST_P(FrameLayersTest, KeptLayerFramesEqualFramesFromTheGround) {
       const bool upper = random() % 2 != 0;
       for (TModelFixture* fixture : {&keptFixture, &groundFixture}) {
         if (upper)
-          fixture->model->PushPullUpperAirChange(lever, fixture->host.upperAir);
+          fixture->model->PushPullUpperAirChange(lever);
         else
-          fixture->model->PushPullLowerAirChange(lever, fixture->host.lowerAir);
+          fixture->model->PushPullLowerAirChange(lever);
       }
     } else if (what == 2) {
       kept.StepActuators();

@@ -75,8 +75,8 @@ class FrameFixtureTest : public ::testing::Test {
   void Reach(const TFrameState& state) {
     TurnTo(true, state.upper);
     TurnTo(false, state.lower);
-    model_.PushPullUpperAirChange(state.upperAir, host_.upperAir);
-    model_.PushPullLowerAirChange(state.lowerAir, host_.lowerAir);
+    model_.PushPullUpperAirChange(state.upperAir);
+    model_.PushPullLowerAirChange(state.lowerAir);
     for (int tick = 0; host_.timerEnabled && tick < 100; ++tick) model_.StepActuators();
     ASSERT_FALSE(host_.timerEnabled);
     while (model_.FlowPhase != (state.phase + 9) % 12) model_.Paint();

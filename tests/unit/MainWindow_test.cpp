@@ -16,8 +16,8 @@
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "app/AboutUnit.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 
@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, StartState) {
   EXPECT_EQ(window->Timer2().Interval(), 70);
   EXPECT_EQ(window->PushPullUpperAir().Position(), 0);
   EXPECT_EQ(window->PushPullLowerAir().Position(), 0);
-  EXPECT_EQ(window->UpperAirPosition(), 0);
-  EXPECT_EQ(window->LowerAirPosition(), 0);
+  EXPECT_EQ(window->Model()->UpperAirPosition, 0);
+  EXPECT_EQ(window->Model()->LowerAirPosition, 0);
   EXPECT_EQ(window->PushPullUpperAir().geometry(), QRect(240, 496, 45, 126));
   EXPECT_EQ(window->PushPullLowerAir().geometry(), QRect(640, 496, 45, 126));
   EXPECT_EQ(window->centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 170));
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, MissingPictureGivesAWindowWithoutDiagram) {
   window->FormPaint();
   window->PushPullUpperAir().triggerAction(QAbstractSlider::SliderSingleStepAdd);
   window->PushPullLowerAir().triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(window->UpperAirPosition(), 0);
+  EXPECT_EQ(window->Unit(), nullptr);
   EXPECT_EQ(reporter_.shown.size(), 1u);
 }
 
@@ -115,11 +115,11 @@ TEST_F(MainWindowTest, LeversByKeyboard) {
   TTrackBar& lower = window->PushPullLowerAir();
   QTest::keyClick(&upper, Qt::Key_Down);
   EXPECT_EQ(upper.Position(), 3);
-  EXPECT_EQ(window->UpperAirPosition(), 3);
+  EXPECT_EQ(window->Model()->UpperAirPosition, 3);
   EXPECT_EQ(window->Model()->UpperQuantity->Target(), 3);
   QTest::keyClick(&lower, Qt::Key_Down);
   EXPECT_EQ(lower.Position(), 1);
-  EXPECT_EQ(window->LowerAirPosition(), 1);
+  EXPECT_EQ(window->Model()->LowerAirPosition, 1);
   EXPECT_TRUE(window->Timer1().Enabled());
   // At the end of the range: the handler still runs and asks for stepping again.
   window->Timer1().SetEnabled(false);
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, ArrowKeysThatDoNotMoveTheUpperLeverPlayNoSound) {
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
       upper.triggerAction(end == 0 ? QAbstractSlider::SliderToMinimum
                                    : QAbstractSlider::SliderToMaximum);
-      ASSERT_EQ(window->UpperAirPosition(), end);
+      ASSERT_EQ(window->Model()->UpperAirPosition, end);
       for (const TSound sound : {TSound::InOut, TSound::Motor, TSound::Switch}) {
         window->Player(sound).Rewind();
       }

@@ -40,8 +40,6 @@ class TFakeHost : public TModelHost {
     if (enabled != timerEnabled) events.push_back(enabled ? "timer on" : "timer off");
     timerEnabled = enabled;
   }
-  std::uint8_t UpperAirPosition() const override { return upperAir; }
-  std::uint8_t LowerAirPosition() const override { return lowerAir; }
   void SetCursor(TCursorShape shape) override { cursor = shape; }
   void PictureChanged() override { ++pictureChanges; }
 
@@ -56,8 +54,6 @@ class TFakeHost : public TModelHost {
 
   std::vector<std::string> events;
   bool timerEnabled = false;
-  std::uint8_t upperAir = 0;
-  std::uint8_t lowerAir = 0;
   TCursorShape cursor = TCursorShape::Arrow;
   int pictureChanges = 0;
 };

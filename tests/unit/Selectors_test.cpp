@@ -153,8 +153,7 @@ TEST_F(SelectorTest, UpperOneToZeroDependsOnTheLowerSelector) {
 }
 
 TEST_F(SelectorTest, UpperQuantityKeepsTheLeverValueFromZeroUp) {
-  std::uint8_t air = 0;
-  Model().PushPullUpperAirChange(2, air);
+  Model().PushPullUpperAirChange(2);
   ClickAt(380, 520);  // 0 -> 1
   EXPECT_EQ(Model().UpperQuantity->Target(), 2);
   ClickAt(300, 520);  // 1 -> 0
@@ -187,11 +186,10 @@ TEST_F(SelectorTest, MissingPictureChangesNothing) {
 TEST_F(SelectorTest, RelayAndTargetRelationsHoldThroughARandomRun) {
   std::mt19937 random(20261217);
   std::uniform_int_distribution<int> action(0, 9), xs(280, 630), ys(480, 630), lever(0, 3);
-  std::uint8_t upperAir = 0, lowerAir = 0;
   for (int step = 0; step < 3000; ++step) {
     switch (action(random)) {
-      case 0: Model().PushPullUpperAirChange(lever(random), upperAir); break;
-      case 1: Model().PushPullLowerAirChange(lever(random), lowerAir); break;
+      case 0: Model().PushPullUpperAirChange(lever(random)); break;
+      case 1: Model().PushPullLowerAirChange(lever(random)); break;
       case 2: Model().StepActuators(); break;
       default: ClickAt(xs(random), ys(random)); break;
     }

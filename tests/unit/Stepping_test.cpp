@@ -148,16 +148,15 @@ TEST_F(SteppingTest, ActuatorFailingOnItsLastStepIsDrawnWhenThePictureIsBack) {
 }
 
 TEST_F(SteppingTest, LowerLever) {
-  std::uint8_t stored = 0;
-  Model().PushPullLowerAirChange(2, stored);
-  EXPECT_EQ(stored, 2);
+  Model().PushPullLowerAirChange(2);
+  EXPECT_EQ(Model().LowerAirPosition, 2);
   EXPECT_EQ(Model().LowerQuantity->Target(), 2);
   EXPECT_EQ(fixture_.host.events,
             (std::vector<std::string>{"play InOut", "play Motor", "timer on"}));
   // The same position again: no sound, the target stored again, stepping asked for.
   fixture_.host.events.clear();
   fixture_.host.timerEnabled = false;
-  Model().PushPullLowerAirChange(2, stored);
+  Model().PushPullLowerAirChange(2);
   EXPECT_EQ(fixture_.host.events, (std::vector<std::string>{"timer on"}));
 }
 
@@ -175,9 +174,9 @@ TEST_F(SteppingTest, UpperLeverIsGatedByTheUpperSelector) {
     Model().UpperSwitch->SetPosition(c.upperNotch);
     fixture_.host.events.clear();
     fixture_.host.timerEnabled = false;
-    std::uint8_t stored = 0;
-    Model().PushPullUpperAirChange(3, stored);
-    EXPECT_EQ(stored, 3);
+    Model().UpperAirPosition = 0;
+    Model().PushPullUpperAirChange(3);
+    EXPECT_EQ(Model().UpperAirPosition, 3);
     EXPECT_EQ(Model().UpperQuantity->Target(), 3);
     EXPECT_EQ(fixture_.host.events, c.events) << c.upperNotch;
   }
@@ -185,10 +184,9 @@ TEST_F(SteppingTest, UpperLeverIsGatedByTheUpperSelector) {
 
 // A lever pulled back in turns its actuator on round the ring: 3 -> 0 takes seven ticks.
 TEST_F(SteppingTest, LeverBackToZeroRunsTheRingUpwards) {
-  std::uint8_t stored = 0;
-  Model().PushPullLowerAirChange(3, stored);
+  Model().PushPullLowerAirChange(3);
   EXPECT_EQ(TicksUntilStopped(), 3 + 1);
-  Model().PushPullLowerAirChange(0, stored);
+  Model().PushPullLowerAirChange(0);
   EXPECT_EQ(TicksUntilStopped(), 7 + 1);
   EXPECT_EQ(Model().LowerQuantity->Position(), 0);
 }

@@ -10,8 +10,8 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "app/ModelView.h"
-#include "app/TrackBar.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "view/ViewControls.h"
@@ -237,7 +237,7 @@ TEST_F(ViewMenuTest, ZoomScalesTheDiagramAndTheLevers) {
   EXPECT_GT(area.horizontalScrollBar()->maximum(), 0);
   // The lever still works in its place.
   window->PushPullLowerAir().triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(window->LowerAirPosition(), 1);
+  EXPECT_EQ(window->Model()->LowerAirPosition, 1);
 
   window->resize(800, 600);
   QApplication::processEvents();

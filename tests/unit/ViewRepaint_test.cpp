@@ -10,7 +10,7 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "app/ModelView.h"
+#include "view/ModelView.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "view/PaceController.h"

@@ -1,4 +1,4 @@
-#include "app/ModelView.h"
+#include "view/ModelView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "model/ACUmodellmodul.h"
+#include "model/Unit.h"
 #include "view/Zoom.h"
 
 TModelView::TModelView(QWidget* parent) : QWidget(parent) {
@@ -17,19 +17,19 @@ TModelView::TModelView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-void TModelView::SetModel(TACUmodell* model) {
-  model_ = model;
+void TModelView::SetUnit(TUnit* unit) {
+  unit_ = unit;
   screenCopy_.Invalidate();
   update();
 }
 
 bool TModelView::ShowsPicturePixels() const {
-  if (model_ == nullptr || frameFilter_ || model_->Picture().Empty()) return false;
+  if (unit_ == nullptr || frameFilter_ || unit_->Picture().Empty()) return false;
   const double ratio = devicePixelRatioF();
-  const double width = model_->Width() * zoom_;
-  const double height = model_->Height() * zoom_;
+  const double width = unit_->Width() * zoom_;
+  const double height = unit_->Height() * zoom_;
   return ratio == std::round(ratio) && width == std::round(width) && height == std::round(height) &&
-         std::abs(width * ratio - model_->Picture().Width()) < 1e-9;
+         std::abs(width * ratio - unit_->Picture().Width()) < 1e-9;
 }
 
 void TModelView::PictureChanged() {
@@ -38,23 +38,23 @@ void TModelView::PictureChanged() {
     screenCopy_.Invalidate();
     // Smoothing rounds a little differently where a repaint starts, so a smoothed picture is
     // shown again whole; a picture whose pixels map onto whole screen pixels, in part.
-    const bool hasPicture = model_ != nullptr && !model_->Picture().Empty();
+    const bool hasPicture = unit_ != nullptr && !unit_->Picture().Empty();
     const double enlargement =
-        hasPicture ? zoom_ * devicePixelRatioF() * model_->Width() / model_->Picture().Width()
+        hasPicture ? zoom_ * devicePixelRatioF() * unit_->Width() / unit_->Picture().Width()
                    : 0.0;
     const bool whole =
         !hasPicture || enlargement < 1.0 || std::abs(enlargement - std::round(enlargement)) > 1e-9;
-    if (whole || frameFilter_ || model_->WholePictureChanged()) {
+    if (whole || frameFilter_ || unit_->WholePictureChanged()) {
       update();
       return;
     }
     update(ZoomedBounds(2));
     return;
   }
-  const bool whole = model_->WholePictureChanged();
-  screenCopy_.Update(model_->Picture(), model_->ChangedAreas(), whole);
+  const bool whole = unit_->WholePictureChanged();
+  screenCopy_.Update(unit_->Picture(), unit_->ChangedAreas(), whole);
   QRegion shown = whole ? QRegion(rect()) : ZoomedBounds(0);
-  if (zoom_ != 1.0 || model_->Picture().Width() != model_->Width()) {
+  if (zoom_ != 1.0 || unit_->Picture().Width() != unit_->Width()) {
     covered_.clear();
     if (!shown.isEmpty()) update(shown);
     return;
@@ -74,9 +74,9 @@ void TModelView::PictureChanged() {
 QRegion TModelView::ZoomedBounds(int margin) {
   // Bands of BandRows rows of the screen's pixels.
   const int bandRows = std::max(1, static_cast<int>(BandRows / devicePixelRatioF()));
-  if (zoom_ == 1.0 && margin == 0) return BandedBounds(model_->ChangedAreas(), rect(), bandRows);
+  if (zoom_ == 1.0 && margin == 0) return BandedBounds(unit_->ChangedAreas(), rect(), bandRows);
   zoomedAreas_.clear();
-  for (const TDiagramArea& area : model_->ChangedAreas()) {
+  for (const TDiagramArea& area : unit_->ChangedAreas()) {
     const QRect rect = FromModel(QRectF(area.x, area.y, area.width, area.height))
                            .toAlignedRect()
                            .adjusted(-margin, -margin, margin, margin);
@@ -88,7 +88,7 @@ QRegion TModelView::ZoomedBounds(int margin) {
 bool TModelView::ChangedUnder(const QRect& rect, std::size_t index) {
   if (covered_.size() <= index) covered_.resize(index + 1);
   TCovered& covered = covered_[index];
-  const TBitmap& picture = model_->Picture();
+  const TBitmap& picture = unit_->Picture();
   const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * 3;
   const std::size_t bytes = rowBytes * static_cast<std::size_t>(std::max(rect.height(), 0));
   bool changed = covered.rect != rect || covered.pixels.size() != bytes;
@@ -145,14 +145,14 @@ void TModelView::CheckRenderScale() {
 void TModelView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect dirty = event->rect();
-  if (model_ == nullptr || model_->Picture().Empty()) {
+  if (unit_ == nullptr || unit_->Picture().Empty()) {
     painter.fillRect(dirty, palette().window());
     return;
   }
-  TBitmap* shown = frameFilter_ ? frameFilter_(model_->Picture()) : nullptr;
-  if (shown == nullptr) shown = &model_->Picture();
+  const TBitmap* shown = frameFilter_ ? frameFilter_(unit_->Picture()) : nullptr;
+  if (shown == nullptr) shown = &unit_->Picture();
   const double ratio = devicePixelRatioF();
-  if (shown == &model_->Picture() && ShowsPicturePixels()) {
+  if (shown == &unit_->Picture() && ShowsPicturePixels()) {
     const QImage& frame = screenCopy_.Of(*shown);
     const double k = std::round(ratio);  // picture pixels per pixel of this widget
     for (const QRect& rect : event->region()) {
@@ -160,10 +160,10 @@ void TModelView::paintEvent(QPaintEvent* event) {
                         QRectF(rect.x() * k, rect.y() * k, rect.width() * k, rect.height() * k));
     }
   } else {
-    QImage frame = std::as_const(*shown).WrapAsImage();
+    QImage frame = shown->WrapAsImage();
     // Screen pixels per picture pixel.
-    const double enlargement = zoom_ * ratio * model_->Width() / frame.width();
-    const QRectF shownRect(0, 0, model_->Width() * zoom_, model_->Height() * zoom_);
+    const double enlargement = zoom_ * ratio * unit_->Width() / frame.width();
+    const QRectF shownRect(0, 0, unit_->Width() * zoom_, unit_->Height() * zoom_);
     painter.save();
     // Rounding may leave a strip of the widget that the picture does not wholly cover.
     const QRect covered(0, 0, static_cast<int>(std::floor(shownRect.width())),

@@ -9,10 +9,10 @@
 #include "view/ScreenCopy.h"
 
 class QPainter;
-class TACUmodell;
+class TUnit;
 class TBitmap;
 
-// Shows the model's picture (the last frame composed) and passes pointer movements and clicks
+// Shows the unit's picture (the last frame composed) and passes pointer movements and clicks
 // to the model. Painting only shows the picture; it never composes a frame.
 //
 // Features beside the model plug in here without changing the frame itself:
@@ -30,12 +30,12 @@ class TBitmap;
 // (smoothly, or by whole pixel repetition for a whole enlargement).
 class TModelView : public QWidget {
  public:
-  using TFrameFilter = std::function<TBitmap*(TBitmap& frame)>;
+  using TFrameFilter = std::function<const TBitmap*(const TBitmap& frame)>;
   using TOverlay = std::function<void(QPainter& painter)>;
 
   explicit TModelView(QWidget* parent);
 
-  void SetModel(TACUmodell* model);
+  void SetUnit(TUnit* unit);
   // Pointer handlers; positions are model pixels.
   void SetOnMouseMove(std::function<void(int x, int y)> handler) { onMove_ = std::move(handler); }
   void SetOnClick(std::function<void(int x, int y)> handler) { onClick_ = std::move(handler); }
@@ -70,7 +70,7 @@ class TModelView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  TACUmodell* model_ = nullptr;
+  TUnit* unit_ = nullptr;
   bool pressed_ = false;
   std::function<void(int, int)> onMove_;
   std::function<void(int, int)> onClick_;

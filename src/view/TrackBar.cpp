@@ -1,4 +1,4 @@
-#include "app/TrackBar.h"
+#include "view/TrackBar.h"
 
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setRange(0, 3);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "explore/Connections.h"
+#include "explore/Diagram.h"
+#include "model/FlowRules.h"
+
+// The rule (or alternative) that powers a wire in a state, or null for a dead wire.
+const TFlowRule* PoweringRule(const TFlowInputs& inputs, int wire);
+
+// A condition row in words: "the upper selector is at 0 or above".
+std::string ConditionText(const TFlowCondition& condition);
+// All rows of a rule joined with "and"; "always" for a rule without conditions.
+std::string RuleConditionText(const TFlowRule& rule);
+
+// Why a wire is live now (the rule that powers it, its condition and the path in order from
+// the feed to the return), or, for a dead wire, what would make it live.
+std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
+                        const TFlowInputs& inputs, int wire);
+
+// The wires of the live path through `wire`, in order from the feed to the return, with the
+// parts between them: "Cam wheel 4, W12, W13, Upper air lever". Empty for a dead wire.
+std::string PathText(const TDiagram& diagram, const TConnectionTable& connections,
+                     const TFlowInputs& inputs, int wire);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "model/FlowRules.h"
+#include "model/FrameLayers.h"
+#include "model/Parts.h"
+
+class TBitmap;
+
+// The two selectors, and the two ways a selector turns: towards its lower or higher notches.
+enum class TSelectorId : std::uint8_t { Upper, Lower };
+enum class TNotchDirection : std::int8_t { Lower = -1, Higher = 1 };
+enum class TLeverId : std::uint8_t { Upper, Lower };
+
+// The state of the unit now, as a value: everything that changes while the model runs.
+struct TUnitState {
+  std::array<std::int16_t, 2> selectors{};   // by TSelectorId: upper -4..4, lower 0..4
+  std::array<std::uint8_t, 2> levers{};      // by TLeverId: 0 pushed in .. 3 pulled out
+  std::array<std::uint8_t, 2> relays{1, 1};  // Relay 1, Relay 2: 0 energised, 1 released
+  std::array<std::int16_t, ActuatorCount> positions{};  // by ActuatorIndex, ring 0..9
+  std::array<std::int16_t, ActuatorCount> targets{};
+  bool stepping = false;  // the actuators are being stepped towards their targets
+
+  std::int16_t Selector(TSelectorId selector) const {
+    return selectors[static_cast<int>(selector)];
+  }
+  std::uint8_t Lever(TLeverId lever) const { return levers[static_cast<int>(lever)]; }
+  std::int16_t Position(TPartId actuator) const { return positions[ActuatorIndex(actuator)]; }
+  std::int16_t Target(TPartId actuator) const { return targets[ActuatorIndex(actuator)]; }
+  // The notch a cam wheel (Cam wheel 1..4: index 0..3, the lower one 4) shows: its selector's.
+  std::int16_t WheelNotch(int wheel) const { return selectors[wheel < 4 ? 0 : 1]; }
+  // What the current-flow rules read.
+  TFlowInputs FlowInputs() const {
+    return {selectors[0], selectors[1], relays[1], levers[0], levers[1]};
+  }
+
+  bool operator==(const TUnitState&) const = default;
+};
+
+// The unit as everything beside the model sees it: its state now, where its parts lie, the
+// last frame composed, and the few things anyone may do to it. Nothing else of the model is
+// read or written from outside. The model's own face is TModelUnit; the window hands out one
+// that runs every command through its handler guard and shows its result.
+class TUnit {
+ public:
+  virtual ~TUnit() = default;
+
+  virtual TUnitState State() const = 0;
+  // Where a part lies, in diagram pixels: its place from the parts table, and the size of its
+  // picture (or the table's size for the parts drawn without one).
+  virtual TDiagramArea PartArea(TPartId part) const = 0;
+
+  // The last frame: the diagram's Width() x Height() pixels at RenderScale() screen pixels
+  // each, and what the last frame changed in it.
+  virtual const TBitmap& Picture() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual int RenderScale() const = 0;
+  virtual bool WholePictureChanged() const = 0;
+  virtual std::span<const TDiagramArea> ChangedAreas() const = 0;
+
+  // Commands. A selector turns one notch (false, changing nothing, at an end notch); a lever
+  // moves to a position (0..3), as its own change notification does; the pointer moves or
+  // clicks at diagram pixels; one stepping tick; the present frame composed again without
+  // moving the dashes on; frames composed at another render scale (1..4).
+  virtual bool TurnSelector(TSelectorId selector, TNotchDirection direction) = 0;
+  virtual void MoveLever(TLeverId lever, int position) = 0;
+  virtual void PointerMove(int x, int y) = 0;
+  virtual void Click() = 0;
+  virtual void Step() = 0;
+  virtual void Compose() = 0;
+  virtual void SetRenderScale(int scale) = 0;
+};
