@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The View menu's keys in a real window: Space pauses the animation and resumes it; the window
-# made smaller than the diagram scrolls, and Fit to window shows the whole diagram.
+# The View menu's keys in a real window: Space pauses the animation and resumes it from the
+# start, whatever holds the keyboard; the window made smaller than the diagram scrolls, and
+# Fit to window shows the whole diagram.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup 210
@@ -11,8 +12,10 @@ wait_for_diagram
 status_height=$(($(window_geometry "$MAIN_WID" | awk '{ print $4 }') - MENU_HEIGHT - MODEL_HEIGHT))
 log "status bar ${status_height} px"
 
-# The keys go to the active window: a click on bare paper makes it active and changes nothing.
-click_at 880 580
+# As a new user finds it: nothing clicked yet, the upper lever holds the keyboard, and the
+# pointer rests over the window (without a window manager the keys go to the window under the
+# pointer, which is not made active by that).
+point_at 880 580
 
 # Pictures of the diagram every 100 ms for 0.5 s: prints "same" when all are equal, else
 # "changed". (The dashes' pattern repeats every fourth frame, 280 ms, so two pictures alone

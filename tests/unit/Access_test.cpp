@@ -190,12 +190,6 @@ TEST(AccessWheel, TurnsTheKnobUnderThePointer) {
 
 namespace {
 
-class TRecordingReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string& message) override { shown.push_back(message); }
-  std::vector<std::string> shown;
-};
-
 class AccessWindowTest : public ::testing::Test {
  protected:
   AccessWindowTest() : directory_(folder_.Path()) {

@@ -20,11 +20,6 @@
 
 namespace {
 
-class TQuietReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string&) override {}
-};
-
 class ExplorerTest : public ::testing::Test {
  protected:
   ExplorerTest() : directory_(folder_.Path()) {
@@ -48,7 +43,7 @@ class ExplorerTest : public ::testing::Test {
 
   TDataFolder folder_;
   TScopedWorkingDirectory directory_;
-  TQuietReporter reporter_;
+  TRecordingReporter reporter_;
 };
 
 QAction* ViewAction(TfrmMain& window, const QString& text) {

@@ -23,16 +23,6 @@
 
 namespace {
 
-class TRecordingReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string& message) override {
-    shown.push_back(message);
-    if (whileOpen) whileOpen();
-  }
-  std::vector<std::string> shown;
-  std::function<void()> whileOpen;
-};
-
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() : directory_(folder_.Path()) {}

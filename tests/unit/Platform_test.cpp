@@ -194,16 +194,6 @@ TEST_F(PictureFileTest, ScaledPicturesComeFromVariantsOrAreEnlarged) {
 
 namespace {
 
-class TRecordingReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string& message) override {
-    shown.push_back(message);
-    if (whileOpen) whileOpen();
-  }
-  std::vector<std::string> shown;
-  std::function<void()> whileOpen;
-};
-
 }  // namespace
 
 TEST(HandlerGuardTest, ErrorsAreShownAndTheProgramCarriesOn) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Errors.h"
 
 // Folders the tests read from: the checked-in fixtures and the generated run folder.
 std::filesystem::path FixtureDir();
@@ -24,4 +27,17 @@ class TScopedWorkingDirectory {
 
  private:
   std::filesystem::path previous_;
+};
+
+// Records the errors a handler guard shows instead of showing a box; `whileOpen`, when set,
+// runs as the box's own event loop would (for example a timer tick while it is open).
+class TRecordingReporter : public TErrorReporter {
+ public:
+  void ShowError(const std::string& message) override {
+    shown.push_back(message);
+    if (whileOpen) whileOpen();
+  }
+
+  std::vector<std::string> shown;
+  std::function<void()> whileOpen;
 };

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -18,12 +20,6 @@
 #include "view/ZoomArea.h"
 
 namespace {
-
-class TQuietReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string& message) override { shown.push_back(message); }
-  std::vector<std::string> shown;
-};
 
 class ViewMenuTest : public ::testing::Test {
  protected:
@@ -53,7 +49,7 @@ class ViewMenuTest : public ::testing::Test {
 
   TDataFolder folder_;
   TScopedWorkingDirectory directory_;
-  TQuietReporter reporter_;
+  TRecordingReporter reporter_;
 };
 
 // The upper knob's zone to turn from notch 0 to 1 starts at model x 374 (point at y 520).
@@ -121,6 +117,132 @@ TEST_F(ViewMenuTest, PauseStopsTheFramesAndTheSteppingUntilResumed) {
   EXPECT_TRUE(Playing(*window, TSound::Motor));
   Wait(500);
   EXPECT_NE(model.WaterTap->Position(), 0);
+}
+
+// Paused, every road of input shows its change at once, not only the click: a key on the
+// focused knob, the wheel over a knob, a lever moved by its key. (The key road once turned the
+// knob and played its sounds while the picture stood until the animation resumed.)
+TEST_F(ViewMenuTest, WhilePausedEveryInputShowsAtOnce) {
+  auto window = Open();
+  TACUmodell& model = *window->Model();
+  TModelView& view = window->View();
+  TTrackBar& lever = window->PushPullLowerAir();
+  window->ViewControls().PauseAction().trigger();
+  struct TRoad {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool()> changed;
+  };
+  const TRoad roads[] = {
+      {"click", [&] { ClickAt(view, QPoint(TurnUpX, TurnY)); },
+       [&] { return model.UpperSwitch->Position() == 1; }},
+      {"key on the knob",
+       [&] {
+         view.setFocus(Qt::TabFocusReason);
+         QTest::keyClick(&view, Qt::Key_Right);
+       },
+       [&] { return model.UpperSwitch->Position() == 2; }},
+      {"wheel over the knob",
+       [&] {
+         const QPoint at = view.FromModel(QRectF(Part(TPartId::LowerSelector).left + 20,
+                                                 Part(TPartId::LowerSelector).top + 20, 1, 1))
+                               .topLeft()
+                               .toPoint();
+         QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(&view, &wheel);
+       },
+       [&] { return model.LowerSwitch->Position() == 1; }},
+      {"lever key",
+       [&] {
+         lever.setFocus();
+         QTest::keyClick(&lever, Qt::Key_Down);
+       },
+       [&] { return model.LowerAirPosition == 1; }},
+  };
+  for (const TRoad& road : roads) {
+    TBitmap before;
+    before.Assign(model.Picture());
+    const std::uint8_t phase = model.FlowPhase;
+    road.act();
+    ASSERT_TRUE(road.changed()) << road.name;
+    EXPECT_FALSE(DescribeDifferences(model.Picture(), before).empty())
+        << road.name << ": the change shows while paused";
+    EXPECT_EQ(model.FlowPhase, phase) << road.name << ": the dashes stay where they were";
+  }
+}
+
+// The View keys act whatever control holds the keyboard (a lever, either knob), and once per
+// press, whether or not the window is the active one: without a window manager a window gets
+// keys without being activated, and its shortcuts do not reach it then.
+TEST_F(ViewMenuTest, ViewKeysActWhateverHoldsTheKeyboard) {
+  auto window = Open();
+  TViewControls& controls = window->ViewControls();
+  TACUmodell& model = *window->Model();
+  TModelView& view = window->View();
+  struct TKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QAction* action;
+    bool whilePaused;
+  };
+  const TKey keys[] = {
+      {"Space", Qt::Key_Space, {}, &controls.PauseAction(), false},
+      {".", Qt::Key_Period, {}, &controls.StepAction(), true},
+      {"S", Qt::Key_S, {}, &controls.SlowMotionAction(), false},
+      {"M", Qt::Key_M, {}, &controls.SoundAction(), false},
+      {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, &controls.ZoomInAction(), false},
+      {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, &controls.ZoomOutAction(), false},
+      {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, &controls.ActualSizeAction(), false},
+      {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, &controls.FitToWindowAction(), false},
+  };
+  struct THolder {
+    const char* name;
+    QWidget* widget;
+    std::function<void()> take;
+  };
+  const THolder holders[] = {
+      {"upper lever", &window->PushPullUpperAir(), [&] { window->PushPullUpperAir().setFocus(); }},
+      {"lower lever", &window->PushPullLowerAir(), [&] { window->PushPullLowerAir().setFocus(); }},
+      {"upper knob", &view,
+       [&] {
+         view.setFocus(Qt::TabFocusReason);
+         QTest::keyClick(&view, Qt::Key_Backtab);
+       }},
+      {"lower knob", &view,
+       [&] {
+         view.setFocus(Qt::TabFocusReason);
+         QTest::keyClick(&view, Qt::Key_Backtab);
+         QTest::keyClick(&view, Qt::Key_Tab);
+       }},
+  };
+  QWidget other;
+  other.resize(60, 40);
+  for (const bool active : {true, false}) {
+    QWidget& front = active ? static_cast<QWidget&>(*window) : other;
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    for (const THolder& holder : holders) {
+      for (const TKey& key : keys) {
+        if (controls.Pace().Paused() != key.whilePaused) controls.PauseAction().trigger();
+        holder.take();
+        const TUnitState state = window->Unit()->State();
+        int triggered = 0;
+        const auto counter =
+            QObject::connect(key.action, &QAction::triggered, [&triggered] { ++triggered; });
+        QTest::keyClick(holder.widget, key.key, key.modifiers);
+        QObject::disconnect(counter);
+        const std::string where = std::string(key.name) + " on the " + holder.name +
+                                  (active ? ", window active" : ", window not active");
+        EXPECT_EQ(triggered, 1) << where;
+        EXPECT_EQ(window->Unit()->State().selectors, state.selectors) << where;
+        EXPECT_EQ(window->Unit()->State().levers, state.levers) << where;
+      }
+    }
+  }
+  EXPECT_EQ(model.UpperSwitch->Position(), 0);
 }
 
 // Step: exactly one frame; the actuator step falls due on every 200 ms of frames.

@@ -19,11 +19,6 @@
 
 namespace {
 
-class TQuietReporter : public TErrorReporter {
- public:
-  void ShowError(const std::string&) override {}
-};
-
 // Collects the regions the view is asked to paint.
 class TPaintRecorder : public QObject {
  public:
@@ -68,7 +63,7 @@ class ViewRepaintTest : public ::testing::Test {
 
   TDataFolder folder_;
   TScopedWorkingDirectory directory_;
-  TQuietReporter reporter_;
+  TRecordingReporter reporter_;
   std::unique_ptr<TfrmMain> window_;
 };
 
