@@ -7,6 +7,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 
+echo "== rooms"
+"$root/scripts/check-rooms.sh"
+
 echo "== normal build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DACU_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"

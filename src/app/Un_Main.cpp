@@ -251,12 +251,13 @@ void TfrmMain::SetUpView() {
 }
 
 void TfrmMain::InputHandled() {
-  if (Model_) {
+  if (const TUnit* unit = Unit()) {
     // The levers show the unit's positions (a command may have come from elsewhere); setting
     // them does not notify their change handlers.
+    const TUnitState state = unit->State();
     const std::pair<TTrackBar*, std::uint8_t> levers[] = {
-        {PushPullUpperAir_, Model_->UpperAirPosition},
-        {PushPullLowerAir_, Model_->LowerAirPosition}};
+        {PushPullUpperAir_, state.Lever(TLeverId::Upper)},
+        {PushPullLowerAir_, state.Lever(TLeverId::Lower)}};
     for (const auto& [lever, position] : levers) {
       if (lever->Position() == position || lever->isSliderDown()) continue;
       const QSignalBlocker quiet(lever);

@@ -117,6 +117,19 @@ TEST_F(MainWindowTest, LeversByKeyboard) {
   EXPECT_TRUE(window->Timer1().Enabled());
 }
 
+// The levers show the unit's positions: a lever moved through the unit (not by its own
+// control) is shown on its control.
+TEST_F(MainWindowTest, LeversFollowTheUnit) {
+  auto window = Open();
+  window->show();
+  window->Unit()->MoveLever(TLeverId::Lower, 2);
+  EXPECT_EQ(window->Model()->LowerAirPosition, 2);
+  EXPECT_EQ(window->PushPullLowerAir().Position(), 2);
+  window->Unit()->MoveLever(TLeverId::Upper, 3);
+  EXPECT_EQ(window->PushPullUpperAir().Position(), 3);
+  EXPECT_EQ(window->Model()->UpperQuantity->Target(), 3);
+}
+
 TEST_F(MainWindowTest, PointerOverAZoneShowsTheHand) {
   auto window = Open();
   window->show();
