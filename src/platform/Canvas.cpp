@@ -70,6 +70,93 @@ std::int64_t CeilDiv(std::int64_t numerator, std::int64_t denominator) {
 
 int RoundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
+// The pixels of a line from `from` towards `to`, one per step along its major axis (the one the
+// line runs further along, `major` pixels in all): step 0 is `from`, step `major` would be `to`,
+// and step k lies floor((2 k minor + major - bias) / (2 major)) pixels along the minor axis.
+// Where the exact path falls halfway between two pixels, the upper one (a mostly horizontal
+// line) or the left one (a mostly vertical line) is taken, whichever way the line runs. The
+// steps walked run from 0 to major - shortBy (none for a line of no length), fewer once cut by
+// KeepMajorWithin.
+class TLineSteps {
+ public:
+  TLineSteps(TPoint from, TPoint to, std::int64_t shortBy) {
+    const std::int64_t dx = std::int64_t{to.x} - from.x;
+    const std::int64_t dy = std::int64_t{to.y} - from.y;
+    xMajor_ = std::abs(dx) > std::abs(dy);
+    major_ = xMajor_ ? std::abs(dx) : std::abs(dy);
+    minor_ = xMajor_ ? std::abs(dy) : std::abs(dx);
+    majorStep_ = (xMajor_ ? dx : dy) > 0 ? 1 : -1;
+    minorStep_ = (xMajor_ ? dy : dx) > 0 ? 1 : -1;
+    bias_ = minorStep_ > 0 ? 1 : 0;
+    majorStart_ = xMajor_ ? from.x : from.y;
+    minorStart_ = xMajor_ ? from.y : from.x;
+    lastStep_ = major_ == 0 ? -1 : major_ - shortBy;
+  }
+
+  bool XMajor() const { return xMajor_; }
+  bool Empty() const { return firstStep_ > lastStep_; }
+  std::int64_t LastStep() const { return lastStep_; }
+
+  // Leaves out the steps whose major coordinate lies outside low..high.
+  void KeepMajorWithin(std::int64_t low, std::int64_t high) {
+    if (majorStep_ > 0) {
+      firstStep_ = std::max(firstStep_, low - majorStart_);
+      lastStep_ = std::min(lastStep_, high - majorStart_);
+    } else {
+      firstStep_ = std::max(firstStep_, majorStart_ - high);
+      lastStep_ = std::min(lastStep_, majorStart_ - low);
+    }
+  }
+
+  // Calls visit(x, y) for each step kept, in order.
+  template <typename Visit>
+  void Walk(Visit&& visit) const {
+    if (Empty()) return;
+    if (xMajor_)
+      WalkAlong<true>(visit);
+    else
+      WalkAlong<false>(visit);
+  }
+
+ private:
+  // The loop keeps everything in locals: the visitor writes pixels through byte pointers, which
+  // could alias the members as far as the compiler can tell.
+  template <bool xMajor, typename Visit>
+  void WalkAlong(Visit& visit) const {
+    const std::int64_t minor = minor_;
+    const std::int64_t majorStep = majorStep_;
+    const std::int64_t minorStep = minorStep_;
+    const std::int64_t period = 2 * major_;
+    const std::int64_t numerator = 2 * firstStep_ * minor + major_ - bias_;
+    std::int64_t minorPos = minorStart_ + minorStep * (numerator / period);
+    std::int64_t error = numerator % period;
+    std::int64_t majorPos = majorStart_ + majorStep * firstStep_;
+    for (std::int64_t k = firstStep_, last = lastStep_; k <= last; ++k) {
+      // Both coordinates stay between the line's ends, so within an int.
+      const int x = static_cast<int>(xMajor ? majorPos : minorPos);
+      const int y = static_cast<int>(xMajor ? minorPos : majorPos);
+      visit(x, y);
+      majorPos += majorStep;
+      error += 2 * minor;
+      if (error >= period) {
+        error -= period;
+        minorPos += minorStep;
+      }
+    }
+  }
+
+  bool xMajor_ = false;
+  std::int64_t major_ = 0;
+  std::int64_t minor_ = 0;
+  int majorStep_ = 1;
+  int minorStep_ = 1;
+  std::int64_t bias_ = 0;
+  std::int64_t majorStart_ = 0;
+  std::int64_t minorStart_ = 0;
+  std::int64_t firstStep_ = 0;
+  std::int64_t lastStep_ = -1;
+};
+
 QFont CaptionFont(int scale) {
   QFont font = DefaultFont();
   if (scale == 1) return font;
@@ -518,52 +605,12 @@ void TCanvas::ThinLine(int x1, int y1, int x2, int y2) {
     return;
   }
 
-  const std::int64_t dx = std::int64_t{x2} - x1;
-  const std::int64_t dy = std::int64_t{y2} - y1;
-  const bool xMajor = std::abs(dx) > std::abs(dy);
-  const std::int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
-  const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
-  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
-  // Where the exact path falls halfway between two pixels, the upper one (a mostly horizontal
-  // line) or the left one (a mostly vertical line) is painted, whichever way the line runs.
-  const std::int64_t bias = minorStep > 0 ? 1 : 0;
-  const int majorStart = xMajor ? x1 : y1;
-  const int minorStart = xMajor ? y1 : x1;
-  const int majorLimit = xMajor ? width : height;
-  const int minorLimit = xMajor ? height : width;
-
-  // Steps whose major coordinate lies inside the bitmap.
-  std::int64_t firstStep = 0;
-  std::int64_t lastStep = major - 1;
-  if (majorStep > 0) {
-    firstStep = std::max<std::int64_t>(firstStep, -std::int64_t{majorStart});
-    lastStep = std::min<std::int64_t>(lastStep, std::int64_t{majorLimit} - 1 - majorStart);
-  } else {
-    firstStep = std::max<std::int64_t>(firstStep, std::int64_t{majorStart} - (majorLimit - 1));
-    lastStep = std::min<std::int64_t>(lastStep, majorStart);
-  }
-  if (firstStep > lastStep) return;
-
-  // At step k the minor offset is floor((2 k minor + major - bias) / (2 major)).
-  const std::int64_t period = 2 * major;
-  const std::int64_t numerator = 2 * firstStep * minor + major - bias;
-  std::int64_t minorPos = minorStart + minorStep * (numerator / period);
-  std::int64_t error = numerator % period;
-  std::int64_t majorPos = majorStart + majorStep * firstStep;
-  for (std::int64_t k = firstStep; k <= lastStep; ++k) {
-    if (minorPos >= 0 && minorPos < minorLimit) {
-      const int x = static_cast<int>(xMajor ? majorPos : minorPos);
-      const int y = static_cast<int>(xMajor ? minorPos : majorPos);
+  TLineSteps line({x1, y1}, {x2, y2}, 1);
+  line.KeepMajorWithin(0, (line.XMajor() ? width : height) - 1);
+  line.Walk([&, width, height](int x, int y) {
+    if (x >= 0 && x < width && y >= 0 && y < height)
       FillPixels(bitmap_.ScanLine(y) + std::ptrdiff_t{x} * 3, 1, pen_);
-    }
-    majorPos += majorStep;
-    error += 2 * minor;
-    if (error >= period) {
-      error -= period;
-      minorPos += minorStep;
-    }
-  }
+  });
 }
 
 // The 1-pixel pen at a scale s above 1: an s x s square stamped at each step of the line from
@@ -572,65 +619,31 @@ void TCanvas::ThinLine(int x1, int y1, int x2, int y2) {
 // towards the centre instead.
 void TCanvas::SquareLine(TPoint from, TPoint to, int shortBy, const TPoint* centre) {
   const int size = Scale();
-  const std::int64_t dx = std::int64_t{to.x} - from.x;
-  const std::int64_t dy = std::int64_t{to.y} - from.y;
-  const std::int64_t major = std::max(std::abs(dx), std::abs(dy));
-  const std::int64_t lastStep = major - shortBy;
-  if (major == 0 || lastStep < 0) return;
-  if (centre == nullptr && (dx == 0 || dy == 0)) {
+  TLineSteps line(from, to, shortBy);
+  if (line.Empty()) return;
+  if (centre == nullptr && (from.x == to.x || from.y == to.y)) {
     // Horizontal or vertical: one box.
-    const int reach = static_cast<int>(lastStep);
-    if (dy == 0) {
-      const int left = dx > 0 ? from.x : from.x - reach;
+    const int reach = static_cast<int>(line.LastStep());
+    if (from.y == to.y) {
+      const int left = to.x > from.x ? from.x : from.x - reach;
       FillBox(left, from.y, left + reach + size, from.y + size, pen_);
     } else {
-      const int top = dy > 0 ? from.y : from.y - reach;
+      const int top = to.y > from.y ? from.y : from.y - reach;
       FillBox(from.x, top, from.x + size, top + reach + size, pen_);
     }
     return;
   }
 
-  const bool xMajor = std::abs(dx) > std::abs(dy);
-  const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
-  const int majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const int minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
-  const std::int64_t bias = minorStep > 0 ? 1 : 0;
-  const std::int64_t majorStart = xMajor ? from.x : from.y;
-  const std::int64_t minorStart = xMajor ? from.y : from.x;
-  const std::int64_t majorLimit = xMajor ? bitmap_.Width() : bitmap_.Height();
-
   // Steps whose square can reach into the bitmap along the major axis.
-  std::int64_t firstStep = 0;
-  std::int64_t finalStep = lastStep;
-  if (majorStep > 0) {
-    firstStep = std::max<std::int64_t>(firstStep, -majorStart - size);
-    finalStep = std::min<std::int64_t>(finalStep, majorLimit - majorStart + size);
-  } else {
-    firstStep = std::max<std::int64_t>(firstStep, majorStart - majorLimit - size);
-    finalStep = std::min<std::int64_t>(finalStep, majorStart + size);
-  }
-  if (firstStep > finalStep) return;
-
-  const std::int64_t period = 2 * major;
-  const std::int64_t numerator = 2 * firstStep * minor + major - bias;
-  std::int64_t minorPos = minorStart + minorStep * (numerator / period);
-  std::int64_t error = numerator % period;
-  std::int64_t majorPos = majorStart + majorStep * firstStep;
-  for (std::int64_t k = firstStep; k <= finalStep; ++k) {
-    int x = static_cast<int>(xMajor ? majorPos : minorPos);
-    int y = static_cast<int>(xMajor ? minorPos : majorPos);
+  const std::int64_t majorLimit = line.XMajor() ? bitmap_.Width() : bitmap_.Height();
+  line.KeepMajorWithin(-size, majorLimit + size);
+  line.Walk([&](int x, int y) {
     if (centre != nullptr) {
       if (x > centre->x) x -= size - 1;
       if (y > centre->y) y -= size - 1;
     }
     FillBox(x, y, x + size, y + size, pen_);
-    majorPos += majorStep;
-    error += 2 * minor;
-    if (error >= period) {
-      error -= period;
-      minorPos += minorStep;
-    }
-  }
+  });
 }
 
 const std::vector<int>& TCanvas::DiscInsets() {
