@@ -6,8 +6,8 @@
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "explore/Diagram.h"
-#include "model/ModelUnit.h"
 #include "explore/Trace.h"
+#include "model/ModelUnit.h"
 
 namespace {
 

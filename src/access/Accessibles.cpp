@@ -159,9 +159,7 @@ class TKnobAccessible : public TPartAccessible,
   }
 
  private:
-  int Notch() const {
-    return Unit()->State().Selector(knob_);
-  }
+  int Notch() const { return Unit()->State().Selector(knob_); }
 
   TSelectorId knob_;
 };

@@ -9,8 +9,8 @@
 #include <QWheelEvent>
 
 #include "access/Accessibles.h"
-#include "view/ModelView.h"
 #include "platform/Timer.h"
+#include "view/ModelView.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ void TDiagramAccess::AddLever(QAbstractSlider& lever) { levers_.push_back(&lever
 QRect TDiagramAccess::KnobRect(TSelectorId knob) const {
   const TUnit* unit = Unit();
   if (unit == nullptr) return {};
-  const TDiagramArea area = unit->PartArea(knob == TSelectorId::Upper ? TPartId::UpperSelector
-                                                                       : TPartId::LowerSelector);
+  const TDiagramArea area =
+      unit->PartArea(knob == TSelectorId::Upper ? TPartId::UpperSelector : TPartId::LowerSelector);
   return QRect(area.x, area.y, area.width, area.height);
 }
 

@@ -28,8 +28,7 @@ std::span<const TDiagramArea> TInputRoad::ChangedAreas() const { return Unit().C
 
 bool TInputRoad::TurnSelector(TSelectorId selector, TNotchDirection direction) {
   bool turned = false;
-  Run(THandlerSource::Click,
-      [&](TUnit& unit) { turned = unit.TurnSelector(selector, direction); });
+  Run(THandlerSource::Click, [&](TUnit& unit) { turned = unit.TurnSelector(selector, direction); });
   if (turned) inputHandled_();
   return turned;
 }

@@ -79,8 +79,7 @@ const char* RelayStateWord(std::uint8_t state) { return state == 1 ? "released" 
 std::string DescribeSelector(int selector, std::int16_t notch) {
   const std::string how = "; point just beside the notch, towards the next one, and click";
   return std::string(Part(selector == 0 ? TPartId::UpperSelector : TPartId::LowerSelector).name) +
-         ": " +
-         SelectorNotchWords(selector, notch) + how;
+         ": " + SelectorNotchWords(selector, notch) + how;
 }
 
 std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target) {
@@ -117,10 +116,8 @@ std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int p
       return DescribeActuator(p.index, state.Position(p.id), state.Target(p.id)) +
              "; a servo actuator with five terminals";
     case TPartKind::Relay: return DescribeRelay(p.index, state.relays[p.index]);
-    case TPartKind::Selector:
-      return DescribeSelector(p.index, state.selectors[p.index]);
-    case TPartKind::Lever:
-      return DescribeLever(p.index, state.levers[p.index]);
+    case TPartKind::Selector: return DescribeSelector(p.index, state.selectors[p.index]);
+    case TPartKind::Lever: return DescribeLever(p.index, state.levers[p.index]);
     case TPartKind::CamWheel: {
       const bool upper = p.index < 4;
       return p.name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
@@ -144,8 +141,7 @@ std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int p
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
                         const TUnitState& state, const THit& hit) {
   switch (hit.kind) {
-    case THit::TKind::Wire:
-      return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire);
+    case THit::TKind::Wire: return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire);
     case THit::TKind::Part: return DescribePart(diagram, state, hit.part);
     case THit::TKind::Paper: break;
   }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "explore/Diagram.h"
 #include "explore/Connections.h"
+#include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "model/FlowRules.h"
 

@@ -19,7 +19,10 @@ TDiagram DiagramOf(const TUnit& unit) {
   for (int n = 1; n <= TDiagram::WireCount; ++n) diagram.wires[n] = WireGeometry(n);
   for (const TPartRow& row : Parts()) {
     const TDiagramArea area = unit.PartArea(row.id);
-    diagram.parts.push_back({row.id, row.kind, row.index, row.name,
+    diagram.parts.push_back({row.id,
+                             row.kind,
+                             row.index,
+                             row.name,
                              {area.x, area.y, area.x + area.width, area.y + area.height}});
     if (row.kind != TPartKind::Actuator) continue;
     const layout::TPlace place{row.left, row.top};

@@ -136,8 +136,7 @@ TExplorer::~TExplorer() {
 QString TExplorer::DescribeAt(int x, int y) {
   const TUnit* unit = unit_();
   if (unit == nullptr) return {};
-  return QString::fromStdString(
-      DescribeHit(diagram_, Connections(), unit->State(), HitAt(x, y)));
+  return QString::fromStdString(DescribeHit(diagram_, Connections(), unit->State(), HitAt(x, y)));
 }
 
 void TExplorer::PointerAt(int x, int y) {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "explore/Diagram.h"
 #include "explore/Connections.h"
+#include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "explore/Trace.h"
 #include "model/SelectorZones.h"

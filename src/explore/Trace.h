@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "explore/Diagram.h"
 #include "explore/Connections.h"
+#include "explore/Diagram.h"
 #include "model/FlowRules.h"
 #include "platform/Bitmap.h"
 

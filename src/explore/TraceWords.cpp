@@ -19,7 +19,6 @@ std::string InputName(TFlowInput input) {
   return "?";
 }
 
-
 bool Meets(const TWireEnd& end, TMeeting::TKind kind, int what) {
   for (const TMeeting& meeting : end.meets) {
     if (meeting.kind != kind) continue;
@@ -185,4 +184,3 @@ std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connect
   if (would.empty()) return text + " No rule ever makes it live.";
   return text + "\nIt would be live while " + would + ".";
 }
-

@@ -10,24 +10,39 @@ namespace {
 
 // True when a member (a std::unique_ptr) holds a T.
 template <typename T, typename Member>
-constexpr bool MemberHolds = std::is_base_of_v<T, typename std::remove_cvref_t<Member>::element_type>;
+constexpr bool MemberHolds =
+    std::is_base_of_v<T, typename std::remove_cvref_t<Member>::element_type>;
 
 // The order the model releases the parts that hold pictures: the order of its members.
 constexpr TPartId ReleaseOrder[] = {
-    TPartId::SuctionThrottlingValve, TPartId::LeftRecirculationFlap,
-    TPartId::RightRecirculationFlap, TPartId::UpperTemperature,
-    TPartId::BullsEyesFlap,          TPartId::WaterTap,
-    TPartId::LowerTemperature,       TPartId::LowerQuantity,
-    TPartId::UpperQuantity,          TPartId::UpperSelector,
-    TPartId::LowerSelector,          TPartId::Wheel1,
-    TPartId::Wheel2,                 TPartId::Wheel3,
-    TPartId::Wheel4,                 TPartId::LowerWheel,
-    TPartId::Diode5,                 TPartId::Diode6,
-    TPartId::Diode7,                 TPartId::Diode1,
-    TPartId::Diode4,                 TPartId::Diode2,
-    TPartId::Diode3,                 TPartId::Relay1,
-    TPartId::Relay2,                 TPartId::FuseBox,
-    TPartId::Battery,                TPartId::Compressor,
+    TPartId::SuctionThrottlingValve,
+    TPartId::LeftRecirculationFlap,
+    TPartId::RightRecirculationFlap,
+    TPartId::UpperTemperature,
+    TPartId::BullsEyesFlap,
+    TPartId::WaterTap,
+    TPartId::LowerTemperature,
+    TPartId::LowerQuantity,
+    TPartId::UpperQuantity,
+    TPartId::UpperSelector,
+    TPartId::LowerSelector,
+    TPartId::Wheel1,
+    TPartId::Wheel2,
+    TPartId::Wheel3,
+    TPartId::Wheel4,
+    TPartId::LowerWheel,
+    TPartId::Diode5,
+    TPartId::Diode6,
+    TPartId::Diode7,
+    TPartId::Diode1,
+    TPartId::Diode4,
+    TPartId::Diode2,
+    TPartId::Diode3,
+    TPartId::Relay1,
+    TPartId::Relay2,
+    TPartId::FuseBox,
+    TPartId::Battery,
+    TPartId::Compressor,
 };
 
 // The order it makes the cam wheels and the diodes.
@@ -90,9 +105,8 @@ void TACUmodell::WithPartMember(TPartId part, Use&& use) {
 
 TImage* TACUmodell::PartImage(TPartId part) const {
   TImage* image = nullptr;
-  const_cast<TACUmodell*>(this)->WithPartMember(part, [&image](auto& member) {
-    image = member.get();
-  });
+  const_cast<TACUmodell*>(this)->WithPartMember(part,
+                                                [&image](auto& member) { image = member.get(); });
   return image;
 }
 

@@ -252,9 +252,9 @@ constexpr int ActuatorIndex(TPartId id) { return static_cast<int>(id); }
 constexpr bool IsActuator(TPartId id) { return ActuatorIndex(id) < ActuatorCount; }
 
 constexpr std::array<TPartId, ActuatorCount> AllActuators{
-    TPartId::SuctionThrottlingValve, TPartId::UpperQuantity,   TPartId::LeftRecirculationFlap,
-    TPartId::UpperTemperature,       TPartId::BullsEyesFlap,   TPartId::WaterTap,
-    TPartId::LowerTemperature,       TPartId::LowerQuantity,   TPartId::RightRecirculationFlap,
+    TPartId::SuctionThrottlingValve, TPartId::UpperQuantity, TPartId::LeftRecirculationFlap,
+    TPartId::UpperTemperature,       TPartId::BullsEyesFlap, TPartId::WaterTap,
+    TPartId::LowerTemperature,       TPartId::LowerQuantity, TPartId::RightRecirculationFlap,
 };
 
 // The hint at the bottom right of the diagram, drawn first.

@@ -18,15 +18,15 @@ namespace {
 
 // The eight driven actuators in the order a tick tests whether they have arrived; the right
 // recirculation flap follows the left one and takes no part.
-constexpr TPartId StopTestOrder[] = {
-    TPartId::SuctionThrottlingValve, TPartId::UpperTemperature, TPartId::LeftRecirculationFlap,
-    TPartId::UpperQuantity,          TPartId::BullsEyesFlap,    TPartId::WaterTap,
-    TPartId::LowerTemperature,       TPartId::LowerQuantity};
+constexpr TPartId StopTestOrder[] = {TPartId::SuctionThrottlingValve, TPartId::UpperTemperature,
+                                     TPartId::LeftRecirculationFlap,  TPartId::UpperQuantity,
+                                     TPartId::BullsEyesFlap,          TPartId::WaterTap,
+                                     TPartId::LowerTemperature,       TPartId::LowerQuantity};
 // The order they step in.
-constexpr TPartId StepOrder[] = {
-    TPartId::LeftRecirculationFlap, TPartId::UpperQuantity, TPartId::SuctionThrottlingValve,
-    TPartId::UpperTemperature,      TPartId::BullsEyesFlap, TPartId::WaterTap,
-    TPartId::LowerTemperature,      TPartId::LowerQuantity};
+constexpr TPartId StepOrder[] = {TPartId::LeftRecirculationFlap,  TPartId::UpperQuantity,
+                                 TPartId::SuctionThrottlingValve, TPartId::UpperTemperature,
+                                 TPartId::BullsEyesFlap,          TPartId::WaterTap,
+                                 TPartId::LowerTemperature,       TPartId::LowerQuantity};
 
 }  // namespace
 

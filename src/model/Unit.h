@@ -17,9 +17,9 @@ enum class TLeverId : std::uint8_t { Upper, Lower };
 
 // The state of the unit now, as a value: everything that changes while the model runs.
 struct TUnitState {
-  std::array<std::int16_t, 2> selectors{};   // by TSelectorId: upper -4..4, lower 0..4
-  std::array<std::uint8_t, 2> levers{};      // by TLeverId: 0 pushed in .. 3 pulled out
-  std::array<std::uint8_t, 2> relays{1, 1};  // Relay 1, Relay 2: 0 energised, 1 released
+  std::array<std::int16_t, 2> selectors{};              // by TSelectorId: upper -4..4, lower 0..4
+  std::array<std::uint8_t, 2> levers{};                 // by TLeverId: 0 pushed in .. 3 pulled out
+  std::array<std::uint8_t, 2> relays{1, 1};             // Relay 1, Relay 2: 0 energised, 1 released
   std::array<std::int16_t, ActuatorCount> positions{};  // by ActuatorIndex, ring 0..9
   std::array<std::int16_t, ActuatorCount> targets{};
   bool stepping = false;  // the actuators are being stepped towards their targets

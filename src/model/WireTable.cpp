@@ -18,7 +18,9 @@ struct TCoord {
 };
 
 constexpr TCoord N(std::int32_t value) { return {TBase::Number, value}; }
-constexpr TCoord L(int layoutValue, std::int32_t plus) { return {TBase::Layout, layoutValue + plus}; }
+constexpr TCoord L(int layoutValue, std::int32_t plus) {
+  return {TBase::Layout, layoutValue + plus};
+}
 constexpr TCoord BusY(std::int32_t plus = 0) { return L(layout::BusY, plus); }
 constexpr TCoord Wheel1X(std::int32_t plus = 0) { return L(layout::Wheel1X, plus); }
 constexpr TCoord Wheel2X(std::int32_t plus = 0) { return L(layout::Wheel2X, plus); }
@@ -211,8 +213,8 @@ constexpr std::array<TWireGeometry, WireCount> ResolveWires() {
   std::array<TWireGeometry, WireCount> wires{};
   for (int i = 0; i < WireCount; ++i) {
     const TWireRow& row = WireRows[i];
-    wires[i] = {row.orientation, Resolve(row.x),    Resolve(row.y),
-                Resolve(row.endCoord), row.colour, row.tracer};
+    wires[i] = {row.orientation,       Resolve(row.x), Resolve(row.y),
+                Resolve(row.endCoord), row.colour,     row.tracer};
   }
   return wires;
 }

@@ -40,8 +40,7 @@ void TModelView::PictureChanged() {
     // shown again whole; a picture whose pixels map onto whole screen pixels, in part.
     const bool hasPicture = unit_ != nullptr && !unit_->Picture().Empty();
     const double enlargement =
-        hasPicture ? zoom_ * devicePixelRatioF() * unit_->Width() / unit_->Picture().Width()
-                   : 0.0;
+        hasPicture ? zoom_ * devicePixelRatioF() * unit_->Width() / unit_->Picture().Width() : 0.0;
     const bool whole =
         !hasPicture || enlargement < 1.0 || std::abs(enlargement - std::round(enlargement)) > 1e-9;
     if (whole || frameFilter_ || unit_->WholePictureChanged()) {

@@ -100,11 +100,11 @@ bool TViewControls::TriggerByKey(int key, int modifiers) {
   const Qt::KeyboardModifiers held =
       Qt::KeyboardModifiers(modifiers) & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
   // A key that needs Shift on some keyboards ("+") matches with or without it.
-  const QKeySequence pressed[] = {QKeySequence(QKeyCombination(held, Qt::Key(key))),
-                                  QKeySequence(QKeyCombination(held & ~Qt::ShiftModifier,
-                                                               Qt::Key(key)))};
-  for (QAction* action : {pause_, step_, slowMotion_, sound_, zoomIn_, zoomOut_, actualSize_,
-                          fitToWindow_}) {
+  const QKeySequence pressed[] = {
+      QKeySequence(QKeyCombination(held, Qt::Key(key))),
+      QKeySequence(QKeyCombination(held & ~Qt::ShiftModifier, Qt::Key(key)))};
+  for (QAction* action :
+       {pause_, step_, slowMotion_, sound_, zoomIn_, zoomOut_, actualSize_, fitToWindow_}) {
     for (const QKeySequence& shortcut : action->shortcuts()) {
       if (shortcut != pressed[0] && shortcut != pressed[1]) continue;
       if (action->isEnabled()) action->trigger();

@@ -7,8 +7,8 @@
 #include "AllocationCount.h"
 #include "ModelFixture.h"
 #include "explore/Diagram.h"
-#include "model/ModelUnit.h"
 #include "explore/Trace.h"
+#include "model/ModelUnit.h"
 
 TEST(FrameAllocationTest, FramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;

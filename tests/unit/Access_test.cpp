@@ -10,14 +10,14 @@
 #include <sstream>
 
 #include "ModelFixture.h"
-#include "model/ModelUnit.h"
 #include "TestSupport.h"
 #include "access/Accessibles.h"
 #include "access/DiagramAccess.h"
+#include "app/Un_Main.h"
+#include "model/ModelUnit.h"
+#include "model/SelectorZones.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
-#include "app/Un_Main.h"
-#include "model/SelectorZones.h"
 
 namespace {
 
@@ -434,8 +434,7 @@ TEST_F(AccessWindowTest, ChangesRaiseAccessibilityEvents) {
   EXPECT_EQ(count(QAccessible::ValueChanged, "Lower selector"), 1);
   window_->Timer1Timer();
   Access().Refresh();
-  EXPECT_EQ(
-      count(QAccessible::NameChanged, "Lower temperature: position 1, at its target"), 1);
+  EXPECT_EQ(count(QAccessible::NameChanged, "Lower temperature: position 1, at its target"), 1);
   events.clear();
   Access().Refresh();  // nothing changed since
   EXPECT_TRUE(events.empty());

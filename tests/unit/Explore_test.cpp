@@ -7,13 +7,13 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "explore/Diagram.h"
-#include "model/ModelUnit.h"
 #include "explore/Connections.h"
 #include "explore/Describe.h"
+#include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "explore/Trace.h"
 #include "explore/TraceWords.h"
+#include "model/ModelUnit.h"
 #include "platform/Canvas.h"
 
 namespace {

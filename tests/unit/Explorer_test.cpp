@@ -13,10 +13,10 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "view/ModelView.h"
-#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 
 namespace {
 

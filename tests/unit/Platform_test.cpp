@@ -192,9 +192,7 @@ TEST_F(PictureFileTest, ScaledPicturesComeFromVariantsOrAreEnlarged) {
   }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(HandlerGuardTest, ErrorsAreShownAndTheProgramCarriesOn) {
   TRecordingReporter reporter;

@@ -12,10 +12,10 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "view/ModelView.h"
-#include "view/TrackBar.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
+#include "view/ModelView.h"
+#include "view/TrackBar.h"
 #include "view/ViewControls.h"
 #include "view/ZoomArea.h"
 
@@ -67,12 +67,15 @@ TEST_F(ViewMenuTest, MenuAndKeys) {
     items.emplace_back(action->text().toStdString(),
                        action->shortcut().toString(QKeySequence::PortableText).toStdString());
   }
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Pause", "Space"},        {"Step", "."},
-      {"Slow motion", "S"},      {"Sound", "M"},
-      {"Zoom in", "Ctrl++"},     {"Zoom out", "Ctrl+-"},
-      {"Actual size", "Ctrl+0"}, {"Fit to window", "Ctrl+F"},
-      {"Legend", ""}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"Pause", "Space"},
+                                                                     {"Step", "."},
+                                                                     {"Slow motion", "S"},
+                                                                     {"Sound", "M"},
+                                                                     {"Zoom in", "Ctrl++"},
+                                                                     {"Zoom out", "Ctrl+-"},
+                                                                     {"Actual size", "Ctrl+0"},
+                                                                     {"Fit to window", "Ctrl+F"},
+                                                                     {"Legend", ""}};
   EXPECT_EQ(items, expected);
   TViewControls& controls = window->ViewControls();
   EXPECT_FALSE(controls.StepAction().isEnabled());

@@ -10,9 +10,9 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "view/ModelView.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
+#include "view/ModelView.h"
 #include "view/PaceController.h"
 #include "view/ViewControls.h"
 #include "view/ZoomArea.h"
