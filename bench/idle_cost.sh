@@ -23,6 +23,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/acu-idle.XXXXXX")"
 xvfb_pid=""
 run_pid=""
 cleanup() {
+  # A killed process's wait fails; the folder must still go.
+  set +e
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null && wait "$run_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"

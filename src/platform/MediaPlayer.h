@@ -47,7 +47,9 @@ std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioForma
 
 // An invisible player for one WAV file.
 // - Open() decodes the whole file at once (DecodeSoundFile); a missing or unplayable file
-//   raises EPlatformError naming the file, its folder and the library's own error text.
+//   raises EPlatformError naming the file, its folder and the library's own error text. It
+//   touches no audio device: the output is opened at the first Play(), so that a program that
+//   never sounds never pays for it.
 // - Play() never blocks: a sound that is playing continues from where it is; one that has run
 //   to its end (or was never started) starts from its current position, which is the
 //   beginning once it has ended or been rewound.

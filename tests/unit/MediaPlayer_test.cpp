@@ -384,6 +384,7 @@ TEST_F(MediaPlayerTest, AutomaticOutputDoesNotBlockOrCrash) {
   {
     TMediaPlayer player("TONE.WAV", TAudioOutput::Automatic, &clock_);
     player.Open();
+    EXPECT_FALSE(player.HasOutput());  // the device waits for the first sound
     player.Play();
     EXPECT_EQ(player.Mode(), TMode::Playing);
     QCoreApplication::processEvents();
