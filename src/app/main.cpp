@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -41,7 +42,6 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
   application.setOrganizationName("acu-wiring");
-  application.setWindowIcon(ProgramIcon());
 
   // Run in the first folder that holds the data files, so that every relative name works.
   const TDataFolderSearch dataSearch = SearchDataFolder(DataFolderCandidates(
@@ -67,5 +67,8 @@ int main(int argc, char** argv) {
   TdlgAbout dlgAbout(frmMain.get());
   frmMain->SetAboutDialog(&dlgAbout);
   frmMain->show();
+  // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
+  // once the window has gone out to the screen, so that it does not hold up the first picture.
+  QTimer::singleShot(0, &application, [&application] { application.setWindowIcon(ProgramIcon()); });
   return application.exec();
 }

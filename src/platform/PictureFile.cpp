@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,38 @@ bool BitmapComplete(const QByteArray& data) {
   const std::uint64_t rowBytes = ((std::uint64_t(width) * bitsPerPixel + 31) / 32) * 4;
   const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : height;
   return std::uint64_t(pixelOffset) + rowBytes * rows <= std::uint64_t(data.size());
+}
+
+// The common bitmap, read without a decoder: an information header of 40 bytes, one plane,
+// 24 bits per pixel, no compression, complete (BitmapComplete). Its rows are copied straight
+// into `into` (blue, green, red in the file; red first in the bitmap); any other bitmap goes
+// to the decoder. True when it was read.
+bool ReadPlainBitmap(const QByteArray& data, TBitmap& into) {
+  if (data.size() < 54 || ReadLittleEndian(data, 14, 4) != 40) return false;
+  const std::uint32_t pixelOffset = ReadLittleEndian(data, 10, 4);
+  const auto width = static_cast<std::int32_t>(ReadLittleEndian(data, 18, 4));
+  const auto height = static_cast<std::int32_t>(ReadLittleEndian(data, 22, 4));
+  if (ReadLittleEndian(data, 26, 2) != 1 || ReadLittleEndian(data, 28, 2) != 24 ||
+      ReadLittleEndian(data, 30, 4) != 0 || pixelOffset < 54 || width <= 0 || height == 0 ||
+      height == std::numeric_limits<std::int32_t>::min())
+    return false;
+  const int rows = height < 0 ? -height : height;
+  const std::uint64_t rowBytes = ((std::uint64_t(width) * 24 + 31) / 32) * 4;
+  if (std::uint64_t(pixelOffset) + rowBytes * std::uint64_t(rows) > std::uint64_t(data.size()))
+    return false;
+  into.SetSize(width, rows);
+  const auto* pixels = reinterpret_cast<const std::uint8_t*>(data.constData()) + pixelOffset;
+  for (int y = 0; y < rows; ++y) {
+    // Rows run bottom-up unless the height is negative.
+    const std::uint8_t* from = pixels + rowBytes * std::uint64_t(height > 0 ? rows - 1 - y : y);
+    std::uint8_t* to = into.ScanLine(y);
+    for (std::int32_t x = 0; x < width; ++x, from += 3, to += 3) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+    }
+  }
+  return true;
 }
 
 [[noreturn]] void FailJpeg(TJpegError error, std::string_view name) {
@@ -167,6 +200,7 @@ void DecodePicture(std::string_view name, const QByteArray& data, TBitmap& into,
     image = DecodeJpeg(data, name);
   } else {
     if (!BitmapComplete(data)) FailBitmap(name);
+    if (enlargement <= 1 && ReadPlainBitmap(data, into)) return;
     image = QImage::fromData(data, "BMP");
     if (image.isNull()) FailBitmap(name);
   }

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 
@@ -193,6 +195,41 @@ TEST_F(PictureFileTest, ScaledPicturesComeFromVariantsOrAreEnlarged) {
 }
 
 namespace {}  // namespace
+
+// The common 24-bit bitmaps are read without the decoder; they must come out exactly as the
+// decoder gives them: rows bottom-up or (negative height) top-down, widths that need padding.
+TEST(PlainBitmapTest, ReadsAsTheDecoderDoes) {
+  const auto bytes = [](const QImage& image) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return data;
+  };
+  for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(3, 2), QSize(5, 4), QSize(17, 9)}) {
+    QImage image(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 40, y * 50, 7 + x * y));
+    }
+    const QByteArray bottomUp = bytes(image);
+    ASSERT_EQ(bottomUp.size() > 30 && bottomUp[28] == 24, true) << "a 24-bit file";
+    // The same picture stored top-down: rows in the other order and a negative height.
+    QByteArray topDown = bottomUp.left(54);
+    const int rowBytes = ((size.width() * 3 + 3) / 4) * 4;
+    for (int row = size.height() - 1; row >= 0; --row)
+      topDown += bottomUp.mid(54 + row * rowBytes, rowBytes);
+    const std::int32_t negative = -size.height();
+    std::memcpy(topDown.data() + 22, &negative, 4);
+    for (const bool fromTop : {false, true}) {
+      TBitmap read;
+      DecodePicture("picture.bmp", fromTop ? topDown : bottomUp, read);
+      TBitmap want;
+      want.AssignImage(image);
+      EXPECT_EQ(DescribeDifferences(read, want), "")
+          << size.width() << "x" << size.height() << (fromTop ? " top-down" : "");
+    }
+  }
+}
 
 TEST(HandlerGuardTest, ErrorsAreShownAndTheProgramCarriesOn) {
   TRecordingReporter reporter;
