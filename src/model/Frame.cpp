@@ -35,7 +35,7 @@ struct TPiece {
 
 // The notice, then every part in the order of the parts table: its picture where it has one,
 // then its captions. Later pieces cover earlier ones.
-constexpr int PieceCount = 1 + 28 + CaptionCount;
+constexpr int PieceCount = 1 + PictureCount + CaptionCount;
 std::array<TPiece, PieceCount> LowerPieces(const TACUmodell& model) {
   std::array<TPiece, PieceCount> pieces{};
   int n = 0;

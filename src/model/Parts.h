@@ -261,9 +261,24 @@ constexpr std::array<TPartId, ActuatorCount> AllActuators{
 constexpr TCaption NoticeCaption{"Click beside a notch to turn a knob", DiagramWidth - 180,
                                  DiagramHeight - 20, DiagramWidth};
 
+// How many parts have a picture of their own, and how many captions the parts have.
+constexpr int CountPictures() {
+  int count = 0;
+  for (const TPartRow& row : parts_detail::Rows) count += row.member[0] != '\0' ? 1 : 0;
+  return count;
+}
+constexpr int CountCaptions() {
+  int count = 0;
+  for (const TPartRow& row : parts_detail::Rows) {
+    for (const TCaption& caption : row.captions) count += caption.text != nullptr ? 1 : 0;
+  }
+  return count;
+}
+constexpr int PictureCount = CountPictures();
+constexpr int CaptionCount = CountCaptions();
+
 // Every text the frame writes, with the room the layout leaves it: the notice, then the parts'
 // captions in drawing order.
-constexpr int CaptionCount = 24;
 constexpr std::array<TTextRoom, CaptionCount + 1> TextRoomsOfParts() {
   std::array<TTextRoom, CaptionCount + 1> rooms{};
   rooms[0] = {NoticeCaption.text, NoticeCaption.x, NoticeCaption.limit};
