@@ -6,6 +6,7 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
+#include "model/ModelUnit.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
 
@@ -175,5 +176,27 @@ TEST(RenderScaleTest, APictureThatCannotBeReadLeavesTheOldScale) {
     model.Paint();
     referenceFixture.model->Paint();
     EXPECT_EQ(DescribeDifferences(model.Picture(), referenceFixture.model->Picture()), "");
+  }
+}
+
+// Where the parts lie is in diagram pixels at every render scale (the focus rings, the screen
+// reader's rectangles and the hover boxes read it), and each part is where the table puts it.
+TEST(RenderScaleTest, PartsKeepTheirPlacesAndSizesAtEveryScale) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  std::vector<TDiagramArea> atOne;
+  for (const TPartRow& row : Parts()) {
+    const TDiagramArea area = unit.PartArea(row.id);
+    EXPECT_EQ(area.x, row.left) << row.name;
+    EXPECT_EQ(area.y, row.top) << row.name;
+    EXPECT_GT(area.width, 0) << row.name;
+    atOne.push_back(area);
+  }
+  for (const int scale : {2, 3}) {
+    fixture.model->SetRenderScale(scale);
+    for (const TPartRow& row : Parts()) {
+      EXPECT_EQ(unit.PartArea(row.id), atOne[static_cast<int>(row.id)])
+          << row.name << " at scale " << scale;
+    }
   }
 }
