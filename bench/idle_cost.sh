@@ -31,28 +31,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for ((display = 240; display < 280; display++)); do
-  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  xdpyinfo >/dev/null 2>&1 && break
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "no X server could be started" >&2; exit 1; }
-
-# Fresh settings and runtime folders; no sound server.
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-printf 'autospawn = no\n' >"$work/pulse-client.conf"
-export PULSE_CLIENTCONFIG="$work/pulse-client.conf"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+# shellcheck source=bench/private_display.sh
+source "$(dirname "$0")/private_display.sh"
+start_private_display
+quiet_session
 
 ticks_per_second="$(getconf CLK_TCK)"
 # User plus system time of a process, in clock ticks (fields 14 and 15 of /proc/PID/stat,

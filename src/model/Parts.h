@@ -249,13 +249,13 @@ constexpr std::span<const TPartRow> Parts() { return parts_detail::Rows; }
 // The actuators: part ids 0..8, in the order the frame draws them.
 constexpr TPartId ActuatorId(int index) { return static_cast<TPartId>(index); }
 constexpr int ActuatorIndex(TPartId id) { return static_cast<int>(id); }
-constexpr bool IsActuator(TPartId id) { return ActuatorIndex(id) < ActuatorCount; }
 
-constexpr std::array<TPartId, ActuatorCount> AllActuators{
-    TPartId::SuctionThrottlingValve, TPartId::UpperQuantity, TPartId::LeftRecirculationFlap,
-    TPartId::UpperTemperature,       TPartId::BullsEyesFlap, TPartId::WaterTap,
-    TPartId::LowerTemperature,       TPartId::LowerQuantity, TPartId::RightRecirculationFlap,
-};
+// The nine actuators' ids, in that order.
+constexpr std::array<TPartId, ActuatorCount> AllActuators = [] {
+  std::array<TPartId, ActuatorCount> ids{};
+  for (int index = 0; index < ActuatorCount; ++index) ids[index] = ActuatorId(index);
+  return ids;
+}();
 
 // The hint at the bottom right of the diagram, drawn first.
 constexpr TCaption NoticeCaption{"Click beside a notch to turn a knob", DiagramWidth - 180,
