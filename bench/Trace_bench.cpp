@@ -17,6 +17,7 @@ void BM_Frame_Unpinned(benchmark::State& state) {
   TFakeHost host;
   TACUmodell model(host);
   const TDiagram diagram = DiagramOf(TModelUnit(model));
+  const TConnectionTable connections = BuildConnections(diagram);
   TTrace trace(diagram);
   model.Paint();
   for (auto _ : state) {
@@ -33,12 +34,13 @@ void BM_Frame_Pinned(benchmark::State& state) {
   TFakeHost host;
   TACUmodell model(host);
   const TDiagram diagram = DiagramOf(TModelUnit(model));
+  const TConnectionTable connections = BuildConnections(diagram);
   TTrace trace(diagram);
   trace.Pin(24);
   model.Paint();
   for (auto _ : state) {
     model.Paint();
-    trace.Update(model.FlowInputs());
+    trace.Update(model.FlowInputs(), connections);
     const TBitmap* shown = trace.Highlight(model.Picture());
     benchmark::DoNotOptimize(shown->ScanLine(321));
   }
@@ -51,13 +53,14 @@ void BM_Frame_PinnedWhileTheStateChanges(benchmark::State& state) {
   TFakeHost host;
   TACUmodell model(host);
   const TDiagram diagram = DiagramOf(TModelUnit(model));
+  const TConnectionTable connections = BuildConnections(diagram);
   TTrace trace(diagram);
   trace.Pin(24);
   model.Paint();
   for (auto _ : state) {
     model.LowerAirPosition = static_cast<std::uint8_t>((model.LowerAirPosition + 1) % 4);
     model.Paint();
-    trace.Update(model.FlowInputs());
+    trace.Update(model.FlowInputs(), connections);
     const TBitmap* shown = trace.Highlight(model.Picture());
     benchmark::DoNotOptimize(shown->ScanLine(321));
   }

@@ -2,6 +2,7 @@
 #
 #   share/applications/acu-wiring.desktop
 #   share/metainfo/<ACU_APPSTREAM_ID>.metainfo.xml
+#   share/mime/packages/acu-wiring.xml
 #   share/icons/hicolor/{<size>x<size>,scalable}/apps/acu-wiring.{png,svg}
 #   share/man/man6/acu-wiring.6.gz
 #   share/doc/acu-wiring/{copyright,changelog.gz}
@@ -51,10 +52,14 @@ install(PROGRAMS ${ACU_PACKAGING_OUT}/acu-wiring DESTINATION ${CMAKE_INSTALL_BIN
 install(FILES ${ACU_RUN_DIR}/Switch.wav ${ACU_RUN_DIR}/Motor.wav ${ACU_RUN_DIR}/CLICKERX.WAV
         DESTINATION ${ACU_INSTALL_DATA_DIR})
 install(DIRECTORY ${ACU_RUN_DIR}/Images DESTINATION ${ACU_INSTALL_DATA_DIR})
+install(DIRECTORY ${ACU_RUN_DIR}/lessons DESTINATION ${ACU_INSTALL_DATA_DIR})
+install(DIRECTORY ${ACU_RUN_DIR}/exercises DESTINATION ${ACU_INSTALL_DATA_DIR})
 install(FILES ${ACU_PACKAGING_DIR}/acu-wiring.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ACU_PACKAGING_OUT}/${ACU_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The state files' type, so that a file manager opens them with the program.
+install(FILES ${ACU_PACKAGING_DIR}/acu-wiring.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${ACU_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS ACU_ICON_SIZES)
   install(FILES ${ACU_ICON_DIR}/acu-wiring-${size}.png RENAME acu-wiring.png

@@ -16,7 +16,8 @@ declare -A may=(
   [access]="platform components model view explore"
   [circuit]="platform components model"
   [lessons]="platform components model view explore"
-  [app]="platform components model view explore access circuit lessons"
+  [keep]="platform components model view explore"
+  [app]="platform components model view explore access circuit lessons keep"
 )
 
 status=0

@@ -14,6 +14,9 @@ packages=(
   dbus dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 
+# The circuit solver's linear algebra (header-only).
+packages+=(libeigen3-dev)
+
 # Reliability: sound resampling, and clang's libFuzzer for the fuzz targets.
 packages+=(
   libsamplerate0-dev

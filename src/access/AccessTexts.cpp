@@ -29,8 +29,7 @@ std::string RelayValueText(std::uint8_t state) { return RelayStateWord(state); }
 std::string ActuatorValueText(const TUnitState& state, int n) {
   const std::int16_t at = state.positions[n];
   const std::string position = "position " + std::to_string(at);
-  if (ActuatorId(n) == TPartId::RightRecirculationFlap)
-    return position + ", moves with the left flap";
+  if (MovesWithLeftFlap(n)) return position + ", " + MovesWithLeftFlapWords;
   if (at == state.targets[n]) return position + ", at its target";
   return position + ", target " + std::to_string(state.targets[n]);
 }
@@ -41,6 +40,18 @@ TLiveWires LiveWires(const TUnitState& state) {
     if (entry.wire >= 1 && entry.wire <= WireCount) live[entry.wire] = true;
   });
   return live;
+}
+
+std::string OtherPartName(const TUnitState& state, TPartId part) {
+  const TPartRow& row = Part(part);
+  const std::string name = row.name;
+  switch (row.kind) {
+    case TPartKind::CamWheel:
+      return name + ": at " + SelectorNotchWords(row.index < 4 ? 0 : 1, state.WheelNotch(row.index));
+    case TPartKind::Compressor:
+      return name + (FlowOf(state.FlowInputs(), CompressorFeedWire).live ? ": running" : ": stopped");
+    default: return name;
+  }
 }
 
 std::string WireText(int n, bool live) {

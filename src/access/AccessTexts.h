@@ -35,6 +35,10 @@ TLiveWires LiveWires(const TUnitState& state);
 // bar gives it).
 std::string WireText(int n, bool live);
 
+// A part without a child of its own kind, with its state where it has one: "Cam wheel 1: at 0
+// (neutral)", "Compressor: stopped", "Diode 3".
+std::string OtherPartName(const TUnitState& state, TPartId part);
+
 // Help for a first-time user: what each control does and how to use it by keyboard.
 extern const char* const UpperLeverHelp;
 extern const char* const LowerLeverHelp;

@@ -6,12 +6,15 @@
 
 #include "access/AccessTexts.h"
 #include "access/DiagramAccess.h"
+#include "explore/Describe.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
 
 namespace accessibility {
 
 namespace {
+
+const QString TraceAction = QStringLiteral("Trace");
 
 QString Words(const std::string& text) { return QString::fromStdString(text); }
 
@@ -202,11 +205,52 @@ class TStatusAccessible : public TPartAccessible {
   int n_;  // actuator 0..8 or relay 0..1
 };
 
-// One wire in the list of wires.
-class TWireAccessible : public TPartAccessible {
+// A part that only shows its state or what it does: the battery, the fuses, the compressor,
+// the cam wheels and the diodes.
+class TOtherPartAccessible : public TPartAccessible {
+ public:
+  TOtherPartAccessible(const TDiagramAccessible& diagram, QAccessibleInterface& parent,
+                       TPartId part)
+      : TPartAccessible(diagram, parent), part_(part) {}
+
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+  QString text(QAccessible::Text kind) const override {
+    if (Unit() == nullptr) return {};
+    switch (kind) {
+      case QAccessible::Name: return Words(OtherPartName(Unit()->State(), part_));
+      case QAccessible::Description: return Words(DescribePart(Unit()->State(), part_));
+      default: return {};
+    }
+  }
+  QRect ModelRect(const TUnit& unit) const override {
+    const TDiagramArea area = unit.PartArea(part_);
+    return QRect(area.x, area.y, area.width, area.height);
+  }
+
+ private:
+  TPartId part_;
+};
+
+// One wire in the list of wires; its action pins its trace.
+class TWireAccessible : public TPartAccessible, public QAccessibleActionInterface {
  public:
   TWireAccessible(const TDiagramAccessible& diagram, QAccessibleInterface& parent, int number)
       : TPartAccessible(diagram, parent), number_(number) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+  }
+  QStringList actionNames() const override { return {TraceAction}; }
+  QString localizedActionDescription(const QString& name) const override {
+    return name == TraceAction ? QString("Shows why the wire is live and the path of its current")
+                               : QString();
+  }
+  void doAction(const QString& name) override {
+    if (TDiagramAccess* access = Access(); access != nullptr && name == TraceAction)
+      access->TraceWire(number_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QString text(QAccessible::Text kind) const override {
@@ -299,8 +343,10 @@ QAccessibleInterface* TDiagramAccessible::child(int index) const {
     } else if (index < WireListIndex) {
       part = new TStatusAccessible(*this, self, TStatusAccessible::TKind::Relay,
                                    index - FirstRelayIndex);
-    } else {
+    } else if (index == WireListIndex) {
       part = new TWireListAccessible(*this, self);
+    } else {
+      part = new TOtherPartAccessible(*this, self, OtherParts[index - FirstOtherPartIndex]);
     }
     children_[index] = QAccessible::registerAccessibleInterface(part);
   }
@@ -316,8 +362,9 @@ int TDiagramAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* TDiagramAccessible::childAt(int x, int y) const {
-  // The knobs, actuators and relays; the wires lie under and between them.
-  for (int index = 0; index < WireListIndex && index < childCount(); ++index) {
+  // The parts; the wires lie under and between them.
+  for (int index = 0; index < childCount(); ++index) {
+    if (index == WireListIndex) continue;
     QAccessibleInterface* part = child(index);
     if (part != nullptr && part->rect().contains(x, y)) return part;
   }

@@ -93,6 +93,7 @@ bool TDiagramAccess::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason) focusedKnob_ = TSelectorId::Upper;
         if (reason == Qt::BacktabFocusReason) focusedKnob_ = TSelectorId::Lower;
+        ShowKnobHelp();
         AnnounceFocus();
         break;
       }
@@ -122,6 +123,7 @@ bool TDiagramAccess::ViewKey(QKeyEvent& key) {
     case Qt::Key_Up: Turn(focusedKnob_, TNotchDirection::Higher); return true;
     case Qt::Key_Home:
     case Qt::Key_End: return true;  // a knob turns one notch at a time
+
     default: return false;
   }
 }
@@ -150,8 +152,15 @@ bool TDiagramAccess::ViewWheel(QWheelEvent& wheel) {
   return true;
 }
 
+void TDiagramAccess::ShowKnobHelp() {
+  // What Shift+F1 shows is the help of the knob that has the keyboard.
+  view_.setWhatsThis(focusedKnob_ == TSelectorId::Upper ? accessibility::UpperSelectorHelp
+                                                        : accessibility::LowerSelectorHelp);
+}
+
 void TDiagramAccess::SetFocusedKnob(TSelectorId knob) {
   focusedKnob_ = knob;
+  ShowKnobHelp();
   view_.update();
   AnnounceFocus();
 }
@@ -249,6 +258,12 @@ void TDiagramAccess::Refresh() {
   for (int r = 0; r < 2; ++r) {
     if (now.state.relays[r] != before.state.relays[r])
       nameChanged(diagram->child(accessibility::FirstRelayIndex + r));
+  }
+  for (int k = 0; k < static_cast<int>(accessibility::OtherParts.size()); ++k) {
+    const TPartId part = accessibility::OtherParts[k];
+    if (accessibility::OtherPartName(now.state, part) !=
+        accessibility::OtherPartName(before.state, part))
+      nameChanged(diagram->child(accessibility::FirstOtherPartIndex + k));
   }
   QAccessibleInterface* wires = diagram->child(accessibility::WireListIndex);
   for (int n = 1; n <= WireCount && wires != nullptr; ++n) {

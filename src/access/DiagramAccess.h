@@ -54,6 +54,13 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   // The knob's picture in diagram pixels; empty without a unit.
   QRect KnobRect(TSelectorId knob) const;
 
+  // A wire's trace, asked for from the accessibility tree: pinned as a click on the wire pins
+  // it, by whoever shows traces.
+  void SetOnTraceWire(std::function<void(int wire)> handler) { onTraceWire_ = std::move(handler); }
+  void TraceWire(int wire) {
+    if (onTraceWire_) onTraceWire_(wire);
+  }
+
   // Turns a knob as its keys do; true when it turned.
   bool Turn(TSelectorId knob, TNotchDirection direction);
 
@@ -83,6 +90,7 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   bool ViewKey(QKeyEvent& key);
   bool ViewWheel(QWheelEvent& wheel);
   void SetFocusedKnob(TSelectorId knob);
+  void ShowKnobHelp();
   bool Listening() const;
   void Raise(QAccessibleEvent& event) const;
   void AnnounceFocus();
@@ -97,4 +105,5 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   TSnapshot reported_;
   std::unique_ptr<TTimer> refreshTimer_;
   std::function<void(QAccessibleEvent& event)> sink_;
+  std::function<void(int)> onTraceWire_;
 };

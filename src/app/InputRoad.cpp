@@ -59,3 +59,12 @@ void TInputRoad::Compose() {
 void TInputRoad::SetRenderScale(int scale) {
   Run(THandlerSource::Paint, [&](TUnit& unit) { unit.SetRenderScale(scale); });
 }
+
+void TInputRoad::Restore(const TUnitState& state) {
+  Run(THandlerSource::Menu, [&](TUnit& unit) { unit.Restore(state); });
+  inputHandled_();
+}
+
+void TInputRoad::Observe(TUnitObserver* observer) {
+  if (TUnit* unit = unit_()) unit->Observe(observer);
+}

@@ -34,6 +34,8 @@ class TInputRoad : public TUnit {
   void Step() override;
   void Compose() override;
   void SetRenderScale(int scale) override;
+  void Restore(const TUnitState& state) override;
+  void Observe(TUnitObserver* observer) override;
 
  private:
   TUnit& Unit() const;

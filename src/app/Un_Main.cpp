@@ -1,6 +1,7 @@
 #include "app/Un_Main.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
@@ -9,7 +10,10 @@
 #include "access/Accessibles.h"
 #include "access/DiagramAccess.h"
 #include "app/AboutUnit.h"
+#include "app/FileMenu.h"
+#include "app/Practice.h"
 #include "explore/Explorer.h"
+#include "lessons/LessonDesk.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelUnit.h"
 #include "platform/DefaultFont.h"
@@ -50,7 +54,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   view_->SetOnClick([this](int, int) { road_.Click(); });
 
   // Controls in the order of the window's description.
-  Timer1_ = std::make_unique<TTimer>(200, false);
+  Timer1_ = std::make_unique<TTimer>(StepIntervalMs, false);
   SoundSwitch_ = std::make_unique<TMediaPlayer>("Switch.wav", audioOutput);
   Timer2_ = std::make_unique<TTimer>(70, false);
 
@@ -86,6 +90,10 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   FormCreate();
   SetUpAccess();
   AttachExplorer();
+  AttachLessons();
+  AttachPractice();
+  fileMenu_ = new TFileMenu({*this, *Fil1_, Close1_, *View1_, guard_, [this] { return Unit(); },
+                             [this] { return Explorer(); }, *view_, *viewControls_, *zoomArea_});
   Timer2_->SetEnabled(true);
   // As large as the diagram at its zoom needs, as far as the screen allows.
   resize(sizeHint().boundedTo(screen()->availableGeometry().size()));
@@ -98,6 +106,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ReleaseModel() {
+  practice_.reset();
+  lessons_.reset();
   explorer_.reset();
   view_->SetUnit(nullptr);
   modelUnit_.reset();
@@ -145,10 +155,11 @@ void TfrmMain::SetUpAccess() {
       {PushPullLowerAir_, accessibility::LowerLeverHelp},
       {view_, accessibility::DiagramHelp}};
   // Read out as the control's description, and shown by Shift+F1 (no tooltips: a tooltip
-  // would cover the diagram where the pointer rests).
+  // would cover the diagram where the pointer rests). On the diagram, Shift+F1 shows the help
+  // of the knob that has the keyboard.
   for (const auto& [control, help] : helps) {
     control->setAccessibleDescription(help);
-    control->setWhatsThis(help);
+    if (control != view_) control->setWhatsThis(help);
   }
 }
 
@@ -233,6 +244,13 @@ void TfrmMain::AttachExplorer() {
   if (!Model_) return;
   explorer_ = std::make_unique<TExplorer>(*this, *view_, *View1_,
                                           [this]() -> const TUnit* { return Unit(); });
+  explorer_->WatchControl(*PushPullUpperAir_);
+  explorer_->WatchControl(*PushPullLowerAir_);
+  if (auto* access = view_->findChild<TDiagramAccess*>(QString(), Qt::FindDirectChildrenOnly)) {
+    access->SetOnTraceWire([this](int wire) {
+      if (explorer_) explorer_->PinWire(wire);
+    });
+  }
 }
 
 // ----- The View menu: pace, sound and zoom -------------------------------------------------
@@ -268,3 +286,33 @@ void TfrmMain::InputHandled() {
 }
 
 void TfrmMain::RecomposeFrame() { road_.Compose(); }
+
+// ----- Lessons -----------------------------------------------------------------------------
+
+void TfrmMain::AttachLessons() {
+  if (!Model_) return;
+  lessons_ = std::make_unique<TLessonDesk>(
+      TLessonDesk::TPlaces{*this, *view_, *Fil1_, *View1_, *Help1_},
+      [this]() -> TUnit* { return Unit(); },
+      [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); },
+      QDir::current().absoluteFilePath("lessons"));
+}
+
+void TfrmMain::OpenLesson(const QString& path) {
+  if (!lessons_) return;
+  guard_.Run(THandlerSource::Menu, [&] { lessons_->OpenLesson(path); });
+}
+
+// ----- Practice ----------------------------------------------------------------------------
+
+void TfrmMain::AttachPractice() {
+  if (!Model_) return;
+  practice_ = std::make_unique<TPractice>(
+      TPractice::TPlaces{*this, *view_, *Help1_}, [this]() -> TUnit* { return Unit(); },
+      [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); });
+}
+
+void TfrmMain::OpenExercise(const QString& path) {
+  if (!practice_) return;
+  guard_.Run(THandlerSource::Menu, [&] { practice_->OpenExercise(path); });
+}

@@ -20,6 +20,9 @@ class TZoomArea;
 class TdlgAbout;
 class TExplorer;
 class TModelUnit;
+class TFileMenu;
+class TLessonDesk;
+class TPractice;
 
 // The main window: the diagram, the two air levers, the three sound players, the step and
 // frame timers, and the menu.
@@ -68,6 +71,16 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TExplorer* Explorer() const { return explorer_.get(); }
   TViewControls& ViewControls() { return *viewControls_; }
   TZoomArea& ZoomArea() { return *zoomArea_; }
+  // What happened and the lessons; null when there is no model.
+  TLessonDesk* Lessons() const { return lessons_.get(); }
+  // Opens a lesson file (a file that cannot be used is reported, and nothing changes).
+  void OpenLesson(const QString& path);
+  // The Practice menu and panel (fault-finding exercises); null when there is no model.
+  TPractice* Practice() const { return practice_.get(); }
+  // Opens an exercise file (a file that cannot be used is reported, and nothing changes).
+  void OpenExercise(const QString& path);
+  // File > state files, export and print; Edit > Copy picture; View > Cable codes.
+  TFileMenu& FileMenu() { return *fileMenu_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -101,6 +114,12 @@ class TfrmMain : public QMainWindow, public TModelHost {
   // Inspection: hover names, traces, legend.
   void AttachExplorer();
   std::unique_ptr<TExplorer> explorer_;
+  // View > What happened, Help > Lessons, File > Open lesson.
+  void AttachLessons();
+  std::unique_ptr<TLessonDesk> lessons_;
+  // Practice: exercises, faults and probes.
+  void AttachPractice();
+  std::unique_ptr<TPractice> practice_;
   // The View menu (pace, sound, zoom).
   void SetUpView();
   // An input changed the unit: shown at once while paused; the levers show the unit's.
@@ -109,4 +128,5 @@ class TfrmMain : public QMainWindow, public TModelHost {
   void RecomposeFrame();
   TZoomArea* zoomArea_ = nullptr;
   std::unique_ptr<TViewControls> viewControls_;
+  TFileMenu* fileMenu_ = nullptr;  // owned by the window
 };

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
@@ -8,7 +9,9 @@
 #include <filesystem>
 
 #include "app/AboutUnit.h"
+#include "app/CommandLine.h"
 #include "app/DataFolder.h"
+#include "app/FileMenu.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/DefaultFont.h"
@@ -39,9 +42,19 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A picture written from the command line needs no screen.
+  if (AsksForExport(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
   application.setOrganizationName("acu-wiring");
+  // File names on the command line are the caller's, read before the folder changes.
+  TCommandLine commandLine = ParseCommandLine(application.arguments());
+  for (QString* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
+                        &commandLine.exerciseFile}) {
+    if (!path->isEmpty()) *path = QFileInfo(*path).absoluteFilePath();
+  }
 
   // Run in the first folder that holds the data files, so that every relative name works.
   const TDataFolderSearch dataSearch = SearchDataFolder(DataFolderCandidates(
@@ -50,6 +63,11 @@ int main(int argc, char** argv) {
   if (dataSearch.found) QDir::setCurrent(QString::fromStdString(dataSearch.found->string()));
 
   FitDefaultFont(TACUmodell::TextRooms());
+  if (!commandLine.exportFile.isEmpty()) return ExportWithoutWindow(commandLine);
+  if (!commandLine.error.isEmpty()) {
+    std::fprintf(stderr, "acu-wiring: %s\n", commandLine.error.toLocal8Bit().constData());
+    return 1;
+  }
 
   TMessageBoxReporter reporter;
   std::unique_ptr<TfrmMain> frmMain;
@@ -67,6 +85,11 @@ int main(int argc, char** argv) {
   TdlgAbout dlgAbout(frmMain.get());
   frmMain->SetAboutDialog(&dlgAbout);
   frmMain->show();
+  if (!commandLine.stateFile.isEmpty() && frmMain->Model() != nullptr) {
+    frmMain->FileMenu().OpenState(commandLine.stateFile);
+  }
+  if (!commandLine.lessonFile.isEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
+  if (!commandLine.exerciseFile.isEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
   // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
   // once the window has gone out to the screen, so that it does not hold up the first picture.
   QTimer::singleShot(0, &application, [&application] { application.setWindowIcon(ProgramIcon()); });

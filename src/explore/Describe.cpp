@@ -1,14 +1,8 @@
 #include "explore/Describe.h"
 
+#include "explore/CurrentPaths.h"
+#include "model/CableCode.h"
 #include "model/WireTable.h"
-
-namespace {
-
-std::string Notch(int notch, int of) {
-  return "notch " + std::to_string(notch) + " of " + std::to_string(of);
-}
-
-}  // namespace
 
 std::string ColourName(std::uint8_t code) {
   switch (code) {
@@ -51,15 +45,19 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
                          const TFlowInputs& inputs, int wire) {
   const TWireShape& shape = diagram.Wire(wire);
   const TWireFlow flow = FlowOf(inputs, wire);
-  std::string text = "W" + std::to_string(wire) + ": " + CableName(shape.colour, shape.tracer);
+  std::string text = "W" + std::to_string(wire) + ": " + CableName(shape.colour, shape.tracer) +
+                     " (" + CableCode(shape.colour, shape.tracer) + ")";
   const auto& ends = connections.ends[wire];
   if (flow.live) {
-    text += std::string("; live, ") + (flow.colour == clBlack ? "black" : "yellow") +
-            " dashes running " + DirectionName(flow.direction);
-    // The current enters at the end it runs away from.
-    const bool fromStart = flow.direction == FlowRightward || flow.direction == FlowDownward;
-    text += "; from " + DescribeEnd(diagram, ends[fromStart ? 0 : 1]) + " to " +
-            DescribeEnd(diagram, ends[fromStart ? 1 : 0]);
+    if (WireDashCount(wire) == 0) {
+      text += "; live (too short to show a dash)";
+    } else {
+      text += std::string("; live, ") + (flow.colour == clBlack ? "black" : "yellow") +
+              " dashes running " + DirectionName(flow.direction);
+    }
+    const TCurrentFlow current = CurrentFlowOf(diagram, connections, inputs);
+    text += "; from " + SourcesText(diagram, connections, current, wire) + " to " +
+            DestinationsText(diagram, connections, current, wire);
   } else {
     text += "; dead; between " + DescribeEnd(diagram, ends[0]) + " and " +
             DescribeEnd(diagram, ends[1]);
@@ -68,10 +66,11 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
 }
 
 std::string SelectorNotchWords(int selector, std::int16_t notch) {
-  if (selector != 0) return Notch(notch, 4);
-  if (notch < 0) return "cooling, " + Notch(-notch, 4);
-  if (notch > 0) return "heating, " + Notch(notch, 4);
-  return "neutral, notch 0";
+  const std::string number = std::to_string(notch);
+  if (selector != 0) return number + " of 4";
+  if (notch < 0) return number + " (cooling, " + std::to_string(-notch) + " of 4)";
+  if (notch > 0) return number + " (heating, " + number + " of 4)";
+  return "0 (neutral)";
 }
 
 const char* RelayStateWord(std::uint8_t state) { return state == 1 ? "released" : "energised"; }
@@ -79,12 +78,17 @@ const char* RelayStateWord(std::uint8_t state) { return state == 1 ? "released" 
 std::string DescribeSelector(int selector, std::int16_t notch) {
   const std::string how = "; point just beside the notch, towards the next one, and click";
   return std::string(Part(selector == 0 ? TPartId::UpperSelector : TPartId::LowerSelector).name) +
-         ": " + SelectorNotchWords(selector, notch) + how;
+         ": at " + SelectorNotchWords(selector, notch) + how;
+}
+
+bool MovesWithLeftFlap(int actuator) {
+  return ActuatorId(actuator) == TPartId::RightRecirculationFlap;
 }
 
 std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target) {
   std::string words =
       std::string(ActuatorName(actuator)) + ": position " + std::to_string(position);
+  if (MovesWithLeftFlap(actuator)) return words + ", " + MovesWithLeftFlapWords;
   if (position == target) return words + ", at rest";
   return words + ", moving to " + std::to_string(target);
 }
@@ -110,7 +114,12 @@ std::string DescribeLever(int lever, std::uint8_t position) {
 }
 
 std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int part) {
-  const TPart& p = diagram.parts[part];
+  return DescribePart(state, diagram.parts[part].id);
+}
+
+std::string DescribePart(const TUnitState& state, TPartId part) {
+  const TPartRow& p = Part(part);
+  const std::string name = p.name;
   switch (p.kind) {
     case TPartKind::Actuator:
       return DescribeActuator(p.index, state.Position(p.id), state.Target(p.id)) +
@@ -120,12 +129,13 @@ std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int p
     case TPartKind::Lever: return DescribeLever(p.index, state.levers[p.index]);
     case TPartKind::CamWheel: {
       const bool upper = p.index < 4;
-      return p.name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
-             " selector, now at notch " + std::to_string(state.WheelNotch(p.index)) +
+      return name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
+             " selector, now at " +
+             SelectorNotchWords(upper ? 0 : 1, state.WheelNotch(p.index)) +
              "; its contacts switch the wires that meet it";
     }
     case TPartKind::Diode:
-      return p.name +
+      return name +
              ": lets current pass one way only, from the triangle (anode) to the bar "
              "(cathode)";
     case TPartKind::Battery: return "Battery: 12 volts, feeds every live wire through Fuse 11";
@@ -133,9 +143,11 @@ std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int p
     case TPartKind::FuseBox: return "Fuse box: the unit is fed through its fuse 11";
     case TPartKind::Compressor:
       return std::string("Compressor: ") +
-             (FlowOf(state.FlowInputs(), 100).live ? "running, fed through W100" : "stopped");
+             (FlowOf(state.FlowInputs(), CompressorFeedWire).live
+                  ? "running, fed through W" + std::to_string(CompressorFeedWire)
+                  : std::string("stopped"));
   }
-  return p.name;
+  return name;
 }
 
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,

@@ -18,6 +18,9 @@ std::string CableName(std::uint8_t colour, std::uint8_t tracer);
 // "leftward", "rightward", "upward", "downward".
 const char* DirectionName(std::uint8_t direction);
 
+// The wire that feeds the compressor's clutch.
+inline constexpr int CompressorFeedWire = 100;
+
 // The dash run a wire carries in a state, if any.
 struct TWireFlow {
   bool live = false;
@@ -26,21 +29,27 @@ struct TWireFlow {
 };
 TWireFlow FlowOf(const TFlowInputs& inputs, int wire);
 
-// "W30: red with green tracer; live, yellow dashes running rightward; from W29 and W32 to
-// Right recirculation flap, terminal 1".
+// "W30: red with green tracer; live, yellow dashes running rightward; from W29 to Right
+// recirculation flap, terminal 1": where the current comes from and where it goes. A live
+// wire too short for a dash is "live (too short to show a dash)".
 std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
                          const TFlowInputs& inputs, int wire);
 
-// A selector's notch in words: "heating, notch 1 of 4", "neutral, notch 0", "cooling, notch
-// 2 of 4" for the upper one (0); "notch 2 of 4" for the lower one (1).
+// A selector's notch in words, the number with its meaning, the same wherever a notch is
+// named: "1 (heating, 1 of 4)", "0 (neutral)", "-2 (cooling, 2 of 4)" for the upper one (0);
+// "2 of 4" for the lower one (1).
 std::string SelectorNotchWords(int selector, std::int16_t notch);
 // A relay's state in one word: "energised" in state 0 (drawn red, the moving contact swung
 // over to the left-hand contact), "released" in state 1.
 const char* RelayStateWord(std::uint8_t state);
 
-// "Upper selector: heating, notch 1 of 4"; "Lower selector: notch 2 of 4".
+// "Upper selector: at 1 (heating, 1 of 4)"; "Lower selector: at 2 of 4".
 std::string DescribeSelector(int selector, std::int16_t notch);
-// "Water tap: position 3, moving to 5" or "Water tap: position 3, at rest".
+// The right recirculation flap has no target of its own: it shows the left flap's position.
+bool MovesWithLeftFlap(int actuator);
+inline constexpr const char* MovesWithLeftFlapWords = "moves with the left flap";
+// "Water tap: position 3, moving to 5" or "Water tap: position 3, at rest";
+// "Right recirculation flap: position 5, moves with the left flap".
 std::string DescribeActuator(int actuator, std::int16_t position, std::int16_t target);
 // "Relay 2: energised, the moving contact over on the left-hand contact".
 std::string DescribeRelay(int relay, std::uint8_t state);
@@ -49,6 +58,7 @@ std::string DescribeLever(int lever, std::uint8_t position);
 
 // Any part of the diagram in its present state, with a hint how to work it where it has one.
 std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int part);
+std::string DescribePart(const TUnitState& state, TPartId part);
 
 // What the pointer is over; over bare paper a short hint.
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,

@@ -2,23 +2,27 @@
 
 #include <QDockWidget>
 #include <QHelpEvent>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 #include "explore/Describe.h"
 #include "explore/Legend.h"
 #include "explore/TraceWords.h"
 #include "view/ModelView.h"
+#include "view/PanelRoom.h"
 
 namespace {
 constexpr const char* LegendVisibleKey = "view/legendVisible";
@@ -67,9 +71,17 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TUn
   legendAction->setChecked(legendVisible);  // the dock was never shown: tell its action
   viewMenu.addSeparator();
   viewMenu.addAction(legendAction);
+  QAction* traceAction = viewMenu.addAction("Trace a wire\u2026");
+  traceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(traceAction, &QAction::triggered, this, [this] { AskWhichWireToTrace(); });
   // Follows the user's showing and hiding (menu or the dock's close button), not the window's.
   connect(legendAction, &QAction::toggled, this, [this](bool shown) {
-    if (shown) BuildLegend();
+    if (shown) {
+      BuildLegend();
+      legendRoom_ = GrowWindow(window_, QSize(legendDock_->sizeHint().width(), 0));
+    } else {
+      GiveRoomBack(window_, legendRoom_);
+    }
     QSettings().setValue(LegendVisibleKey, shown);
   });
 
@@ -97,6 +109,9 @@ void TExplorer::BuildLegend() {
   // Scrolled, so that the legend never makes the window taller than the diagram needs.
   auto* legendScroll = new QScrollArea;
   legendScroll->setWidgetResizable(true);
+  // The cable list inside is the legend's Tab stop; the notes are plain text.
+  legendScroll->setFocusPolicy(Qt::NoFocus);
+  legendScroll->setAccessibleName("Legend");
   legendScroll->setWidget(NewLegend(diagram_).release());
   legendScroll->setMinimumWidth(legendScroll->widget()->minimumWidth() + 24);
   legendDock_->setWidget(legendScroll);
@@ -120,7 +135,7 @@ void TExplorer::ShowTrace() {
   view_.SetFrameFilter([this](const TBitmap& frame) -> const TBitmap* {
     const TUnit* unit = unit_();
     if (unit == nullptr || trace_.Pinned() == 0) return nullptr;
-    if (trace_.Update(unit->State().FlowInputs())) {
+    if (trace_.Update(unit->State().FlowInputs(), Connections())) {
       QMetaObject::invokeMethod(
           this, [this] { RefreshExplanation(); }, Qt::QueuedConnection);
     }
@@ -161,9 +176,50 @@ void TExplorer::ClickAt(int x, int y) {
   ShowTrace();
 }
 
+void TExplorer::AskWhichWireToTrace() {
+  QStringList wires;
+  for (int n = 1; n <= TDiagram::WireCount; ++n) {
+    const TWireShape& wire = diagram_.Wire(n);
+    wires << QString("W%1: %2").arg(n).arg(QString::fromStdString(CableName(wire.colour, wire.tracer)));
+  }
+  bool chosen = false;
+  const int current = std::max(trace_.Pinned(), 1) - 1;
+  const QString answer = QInputDialog::getItem(
+      &window_, "Trace a wire", "Wire (type its number or pick it from the list):", wires, current,
+      true, &chosen);
+  if (!chosen) return;
+  // "54", "W54" or "W54: yellow with white tracer".
+  static const QRegularExpression number("^\\s*[Ww]?(\\d+)");
+  const QRegularExpressionMatch match = number.match(answer);
+  const int wire = match.hasMatch() ? match.captured(1).toInt() : 0;
+  if (wire < 1 || wire > TDiagram::WireCount) {
+    QMessageBox::information(&window_, "Trace a wire",
+                             QString("There is no wire \"%1\": the wires are W1 to W%2.")
+                                 .arg(answer.left(40))
+                                 .arg(TDiagram::WireCount));
+    return;
+  }
+  PinWire(wire);
+}
+
+void TExplorer::WatchControl(QWidget& control) {
+  controls_.push_back(&control);
+  control.installEventFilter(this);
+}
+
 void TExplorer::Unpin() {
   if (trace_.Pinned() == 0) return;
   trace_.Unpin();
+  RefreshExplanation();
+  ShowTrace();
+}
+
+void TExplorer::PinWire(int wire) {
+  if (wire < 1 || wire > TDiagram::WireCount) {
+    Unpin();
+    return;
+  }
+  trace_.Pin(wire);
   RefreshExplanation();
   ShowTrace();
 }
@@ -177,8 +233,7 @@ void TExplorer::RefreshExplanation() {
     explanation_->clear();
     if (traceDock_->isVisible()) {
       traceDock_->hide();
-      ResizeForTrace(traceHeight_);
-      traceHeight_ = 0;
+      GiveRoomBack(window_, traceRoom_);
     }
     return;
   }
@@ -188,27 +243,31 @@ void TExplorer::RefreshExplanation() {
       QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
   if (!traceDock_->isVisible()) {
     traceDock_->show();
-    traceHeight_ = ResizeForTrace(0);
+    traceRoom_ = GrowWindow(window_, QSize(0, traceDock_->sizeHint().height()));
   }
   if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
 }
 
-int TExplorer::ResizeForTrace(int shrink) {
-  // The panel takes its room below the diagram, not from it: the window grows to what the
-  // diagram and the panel need while it shows (as far as the screen allows) and gives that
-  // height back after.
-  if (window_.isMaximized() || window_.isFullScreen() || !window_.isVisible()) return 0;
-  const QSize before = window_.size();
-  QSize size = shrink > 0 ? before - QSize(0, shrink) : before.expandedTo(window_.sizeHint());
-  if (const QScreen* screen = window_.screen()) {
-    size = size.boundedTo(screen->availableGeometry().size());
-  }
-  window_.resize(size);
-  return size.height() - before.height();
-}
-
 bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &view_) return false;
+  if (watched != &view_) {
+    // A control over the diagram: named like the part it stands for, by its place.
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (control == nullptr || std::find(controls_.begin(), controls_.end(), control) == controls_.end())
+      return false;
+    const QPoint centre = view_.ToModel(view_.mapFromGlobal(control->mapToGlobal(control->rect().center())));
+    switch (event->type()) {
+      case QEvent::Enter:
+      case QEvent::MouseMove:
+        PointerAt(centre.x(), centre.y());
+        break;
+      case QEvent::ToolTip:
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), DescribeAt(centre.x(), centre.y()),
+                           control);
+        return true;
+      default: break;
+    }
+    return false;
+  }
   switch (event->type()) {
     case QEvent::MouseMove: {
       const QPoint at = view_.ToModel(static_cast<QMouseEvent*>(event)->position());

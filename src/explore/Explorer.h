@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "explore/Connections.h"
 #include "explore/Diagram.h"
@@ -38,6 +40,13 @@ class TExplorer : public QObject {
   void PointerAt(int x, int y);
   void ClickAt(int x, int y);
   void Unpin();
+  // Asks which wire to trace: its number, or picked from the list of all of them.
+  void AskWhichWireToTrace();
+  // A control lying over the diagram (an air lever): hovering it names it like a part.
+  void WatchControl(QWidget& control);
+  // Pins wire n (1..100) as a click on it does; any other number unpins. For the keyboard,
+  // the wire list, assistive technology and saved states.
+  void PinWire(int wire);
 
   int Pinned() const { return trace_.Pinned(); }
   QString StatusText() const;
@@ -60,12 +69,10 @@ class TExplorer : public QObject {
   // Shows the trace's highlight in place of the frame while a wire is pinned; with nothing
   // pinned the view has no frame filter at all.
   void ShowTrace();
-  // With `shrink` 0, grows the window to hold the diagram and the trace panel and returns the
-  // height it added; otherwise takes `shrink` pixels of height back.
-  int ResizeForTrace(int shrink);
 
   QMainWindow& window_;
   TModelView& view_;
+  std::vector<QWidget*> controls_;
   TUnitSource unit_;
   TDiagram diagram_;
   std::unique_ptr<TConnectionTable> connections_;
@@ -77,7 +84,8 @@ class TExplorer : public QObject {
   QDockWidget* legendDock_ = nullptr;
   bool legendBuilt_ = false;
   QTimer* refresh_ = nullptr;  // runs only while the pointer is over the diagram
-  int traceHeight_ = 0;        // what the trace panel added to the window's height
+  QSize traceRoom_;   // what the trace panel added to the window's size
+  QSize legendRoom_;  // what the legend added
   int pointerX_ = -1;
   int pointerY_ = -1;
 };

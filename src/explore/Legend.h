@@ -16,6 +16,15 @@ struct TCableUse {
 // Every combination used, the most used first (ties in colour-code order).
 std::vector<TCableUse> CableUses(const TDiagram& diagram);
 
+// A cable's row of the legend: "plain black (B) – 23 wires".
+std::string CableText(const TCableUse& use);
+
+// What the cable codes' letters stand for.
+std::string CableCodesNote();
+
+// The wires too short to carry a dash, of those that are ever live.
+std::vector<int> LiveWiresWithoutDashes();
+
 // The texts of the legend below the cables: the dashes and the controls, one line each.
 std::vector<std::string> LegendNotes();
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "explore/Describe.h"
-#include "explore/TraceWords.h"
+#include "explore/CurrentPaths.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void TTrace::Pin(int wire) {
   fullFade_ = true;
 }
 
-bool TTrace::Update(const TFlowInputs& inputs) {
+bool TTrace::Update(const TFlowInputs& inputs, const TConnectionTable& connections) {
   const bool changed = !seen_ || inputs.U != lastInputs_.U || inputs.L != lastInputs_.L ||
                        inputs.R != lastInputs_.R || inputs.A != lastInputs_.A ||
                        inputs.Q != lastInputs_.Q;
@@ -59,9 +58,9 @@ bool TTrace::Update(const TFlowInputs& inputs) {
   highlighted_.fill(false);
   if (pinned_ == 0) return true;
   highlighted_[pinned_] = true;
-  if (const TFlowRule* rule = PoweringRule(inputs, pinned_)) {
-    for (const TFlowEntry& entry : rule->entries) highlighted_[entry.wire] = true;
-  }
+  FindCurrentFlow(diagram_, connections, inputs, flow_);
+  FindRoute(flow_, pinned_, route_);
+  for (const TCurrentStep& step : route_) highlighted_[step.wire] = true;
   return true;
 }
 
@@ -115,13 +114,27 @@ const TBitmap* TTrace::Highlight(const TBitmap& frame) {
   fullFade_ = false;
   for (int y = from; y < to; ++y) FadeRow(source.ScanLine(y), shown_.ScanLine(y), width * 3);
 
-  // The path's wires at full strength, copied back from the frame.
-  for (int wire = 1; wire <= TDiagram::WireCount; ++wire) {
-    if (!highlighted_[wire]) continue;
-    const TBox box = clip(bodyBox(wire, 0));
-    for (int y = box.top; y < box.bottom; ++y) {
-      std::memcpy(shown_.ScanLine(y) + box.left * 3, source.ScanLine(y) + box.left * 3,
-                  static_cast<std::size_t>(std::max(0, box.right - box.left)) * 3);
+  // The path's wires at full strength, copied back from the frame, in the frame's drawing
+  // order: where a faded wire is drawn over a bright one (a crossing), its body there is faded
+  // like the rest of it.
+  std::array<int, TDiagram::WireCount> brightSoFar{};
+  int brightCount = 0;
+  for (const std::uint8_t wire : WireDrawOrder) {
+    if (highlighted_[wire]) {
+      const TBox box = clip(bodyBox(wire, 0));
+      for (int y = box.top; y < box.bottom; ++y) {
+        std::memcpy(shown_.ScanLine(y) + box.left * 3, source.ScanLine(y) + box.left * 3,
+                    static_cast<std::size_t>(std::max(0, box.right - box.left)) * 3);
+      }
+      brightSoFar[brightCount++] = wire;
+      continue;
+    }
+    const TBox over = bodyBox(wire, 0);
+    for (int k = 0; k < brightCount; ++k) {
+      const TBox under = bodyBox(brightSoFar[k], 0);
+      const TBox both{std::max(over.left, under.left), std::max(over.top, under.top),
+                      std::min(over.right, under.right), std::min(over.bottom, under.bottom)};
+      if (both.left < both.right && both.top < both.bottom) fadeBox(clip(both));
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "explore/CurrentPaths.h"
 #include "explore/Describe.h"
 
 namespace {
@@ -19,37 +20,6 @@ std::string InputName(TFlowInput input) {
   return "?";
 }
 
-bool Meets(const TWireEnd& end, TMeeting::TKind kind, int what) {
-  for (const TMeeting& meeting : end.meets) {
-    if (meeting.kind != kind) continue;
-    if (kind == TMeeting::TKind::Wire && meeting.wire == what) return true;
-    if (kind == TMeeting::TKind::Part && meeting.part == what) return true;
-  }
-  return false;
-}
-
-// The part that both ends meet, or -1.
-int SharedPart(const TWireEnd& a, const TWireEnd& b) {
-  for (const TMeeting& meeting : a.meets) {
-    if (meeting.kind == TMeeting::TKind::Part && Meets(b, TMeeting::TKind::Part, meeting.part))
-      return meeting.part;
-  }
-  return -1;
-}
-
-struct TRun {
-  int wire;
-  const TWireEnd* in;   // where the current enters
-  const TWireEnd* out;  // where it leaves
-};
-
-// Words for what an end meets other than wires, or empty.
-std::string Outside(const TDiagram& diagram, const TWireEnd& end) {
-  TWireEnd alone = end;
-  std::erase_if(alone.meets, [](const TMeeting& m) { return m.kind == TMeeting::TKind::Wire; });
-  return alone.meets.empty() ? std::string() : DescribeEnd(diagram, alone);
-}
-
 }  // namespace
 
 const TFlowRule* PoweringRule(const TFlowInputs& inputs, int wire) {
@@ -62,16 +32,61 @@ const TFlowRule* PoweringRule(const TFlowInputs& inputs, int wire) {
   return nullptr;
 }
 
+std::span<const TRelay2Setting> Relay2Settings(std::uint8_t state) {
+  using enum TFlowInput;
+  using enum TComparison;
+  static constexpr std::array<TRelay2Setting, 2> Energised{{
+      {{{{UpperSelector, Above, 0}, {UpperSelector, Above, 0}}}, 1},
+      {{{{UpperSelector, Equal, 0}, {LowerSelector, Above, 0}}}, 2},
+  }};
+  static constexpr std::array<TRelay2Setting, 2> Released{{
+      {{{{UpperSelector, Below, 0}, {UpperSelector, Below, 0}}}, 1},
+      {{{{UpperSelector, Equal, 0}, {LowerSelector, Equal, 0}}}, 2},
+  }};
+  return state == 0 ? std::span<const TRelay2Setting>(Energised)
+                    : std::span<const TRelay2Setting>(Released);
+}
+
 std::string ConditionText(const TFlowCondition& condition) {
   const std::string value = std::to_string(condition.value);
   const bool equal = condition.comparison == TComparison::Equal;
   if (condition.input == TFlowInput::Relay2 && equal) {
-    return condition.value == 1 ? "relay 2 is released" : "relay 2 is energised";
+    const auto state = static_cast<std::uint8_t>(condition.value);
+    std::string settings;
+    for (const TRelay2Setting& setting : Relay2Settings(state)) {
+      std::string both;
+      for (int k = 0; k < setting.count; ++k) {
+        std::string words = ConditionText(setting.conditions[k]);
+        // "the upper selector is at 0 (neutral) with the lower selector above 0"
+        if (k > 0) words.replace(words.find(" is "), 4, " ");
+        both += (k == 0 ? "" : " with ") + words;
+      }
+      settings += (settings.empty() ? "" : ", or ") + both;
+    }
+    return "relay 2 is " + std::string(RelayStateWord(state)) + " (as it is while " + settings +
+           ")";
   }
   const bool lever =
       condition.input == TFlowInput::UpperLever || condition.input == TFlowInput::LowerLever;
   if (lever && equal && (condition.value == 0 || condition.value == 3)) {
     return InputName(condition.input) + (condition.value == 0 ? " is pushed in" : " is pulled out");
+  }
+  // A selector's notch with its meaning, in the words the status bar and the knobs use.
+  if (condition.input == TFlowInput::UpperSelector || condition.input == TFlowInput::LowerSelector) {
+    const int selector = condition.input == TFlowInput::UpperSelector ? 0 : 1;
+    const std::string name = InputName(condition.input);
+    const bool aroundNeutral = selector == 0 && condition.value == 0;
+    switch (condition.comparison) {
+      case TComparison::Equal:
+        return name + " is at " + SelectorNotchWords(selector, condition.value);
+      case TComparison::Below:
+        return name + " is below " + value + (aroundNeutral ? " (cooling)" : "");
+      case TComparison::Above:
+        return name + " is above " + value + (aroundNeutral ? " (heating)" : "");
+      case TComparison::AtLeast:
+        return name + " is at " + value + " or above" +
+               (aroundNeutral ? " (neutral or heating)" : "");
+    }
   }
   switch (condition.comparison) {
     case TComparison::Below: return InputName(condition.input) + " is below " + value;
@@ -92,72 +107,8 @@ std::string RuleConditionText(const TFlowRule& rule) {
 
 std::string PathText(const TDiagram& diagram, const TConnectionTable& connections,
                      const TFlowInputs& inputs, int wire) {
-  const TFlowRule* rule = PoweringRule(inputs, wire);
-  if (rule == nullptr) return {};
-  std::vector<TRun> runs;
-  for (const TFlowEntry& entry : rule->entries) {
-    const bool fromStart = entry.direction == FlowRightward || entry.direction == FlowDownward;
-    const auto& ends = connections.ends[entry.wire];
-    runs.push_back({entry.wire, &ends[fromStart ? 0 : 1], &ends[fromStart ? 1 : 0]});
-  }
-  // Run j follows run i where j's current enters on i's line (and not where i's own current
-  // enters too: two runs leaving one junction are siblings), or where the two meet one part.
-  const int count = static_cast<int>(runs.size());
-  std::vector<std::vector<int>> via(count, std::vector<int>(count, -2));  // -1 wire, else part
-  std::vector<int> incoming(count, 0);
-  for (int i = 0; i < count; ++i) {
-    for (int j = 0; j < count; ++j) {
-      if (i == j) continue;
-      const TRun& a = runs[i];
-      const TRun& b = runs[j];
-      if (Meets(*b.in, TMeeting::TKind::Wire, a.wire) &&
-          !Meets(*a.in, TMeeting::TKind::Wire, b.wire)) {
-        via[i][j] = -1;
-      } else if (const int part = SharedPart(*a.out, *b.in); part >= 0) {
-        via[i][j] = part;
-      }
-      if (via[i][j] != -2) ++incoming[j];
-    }
-  }
-  // Feed to return: repeatedly take the first run in the rule's order that nothing left
-  // still feeds.
-  std::vector<bool> done(count, false);
-  std::string text;
-  int previous = -1;
-  for (int step = 0; step < count; ++step) {
-    int next = -1;
-    for (int j = 0; j < count && next < 0; ++j) {
-      if (!done[j] && incoming[j] == 0) next = j;
-    }
-    for (int j = 0; j < count && next < 0; ++j) {
-      if (!done[j]) next = j;  // a loop: carry on in the rule's order
-    }
-    done[next] = true;
-    for (int j = 0; j < count; ++j) {
-      if (via[next][j] != -2) --incoming[j];
-    }
-    std::string before;
-    if (previous >= 0 && via[previous][next] >= 0) {
-      before = DescribeEnd(diagram, *runs[next].in);
-    } else if (previous < 0 || via[previous][next] == -2) {
-      before = Outside(diagram, *runs[next].in);
-    }
-    if (previous >= 0) text += via[previous][next] == -2 ? "; " : " \u2192 ";
-    if (!before.empty()) text += before + " \u2192 ";
-    text += "W" + std::to_string(runs[next].wire);
-    const bool feedsOn = [&] {
-      for (int j = 0; j < count; ++j) {
-        if (via[next][j] != -2) return true;
-      }
-      return false;
-    }();
-    if (!feedsOn) {
-      if (const std::string after = Outside(diagram, *runs[next].out); !after.empty())
-        text += " \u2192 " + after;
-    }
-    previous = next;
-  }
-  return text;
+  const TCurrentFlow flow = CurrentFlowOf(diagram, connections, inputs);
+  return RouteText(diagram, connections, flow, RouteThrough(flow, wire));
 }
 
 std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
@@ -168,7 +119,7 @@ std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connect
     std::string text =
         name + (condition == "always" ? " is always live" : " is live while " + condition);
     text += " (rule " + std::to_string(rule->number) +
-            ").\nPath from feed to return: " + PathText(diagram, connections, inputs, wire) + ".";
+            ").\nPath from feed to return: " + PathText(diagram, connections, inputs, wire);
     return text;
   }
   std::string text = name + " is dead now.";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "explore/Connections.h"
@@ -9,7 +11,16 @@
 // The rule (or alternative) that powers a wire in a state, or null for a dead wire.
 const TFlowRule* PoweringRule(const TFlowInputs& inputs, int wire);
 
-// A condition row in words: "the upper selector is at 0 or above".
+// The settings of the selectors under which relay 2 is in a state (0 energised, 1 released),
+// as the selector turns leave it: each setting is one or two conditions that hold together.
+struct TRelay2Setting {
+  std::array<TFlowCondition, 2> conditions;
+  int count;
+};
+std::span<const TRelay2Setting> Relay2Settings(std::uint8_t state);
+
+// A condition row in words: "the upper selector is at 0 or above (neutral or heating)"; a
+// condition on relay 2 says which settings of the selectors put it in that state.
 std::string ConditionText(const TFlowCondition& condition);
 // All rows of a rule joined with "and"; "always" for a rule without conditions.
 std::string RuleConditionText(const TFlowRule& rule);

@@ -105,6 +105,12 @@ class TACUmodell : public TImage {
   // targets, stepping and errors. Returns false, changing nothing, at an end notch. The
   // pointer's armed click (ClickArmed, HotZone) is left as it is.
   bool TurnSelector(TSelectorId selector, TNotchDirection direction);
+  // The picture file a selector shows at a notch (upper -4..4, lower 0..4; others are brought
+  // into range).
+  static const char* SelectorPictureFile(TSelectorId selector, std::int16_t notch);
+  // Puts the model exactly into a state (TUnit::Restore): both selector pictures are read
+  // first, so that one that cannot be read (EPlatformError) leaves the model as it was.
+  void Restore(const TUnitState& state);
 
   // Stepping: one tick of the step timer, and switching the timer on.
   void StepActuators();
@@ -116,6 +122,10 @@ class TACUmodell : public TImage {
   void PushPullLowerAirChange(int leverPosition);
   // True from StartStepping until a tick finds every actuator at its target.
   bool Stepping() const { return stepping_; }
+
+  // The observer told of every change (null: none), and the model's clock (model/UnitEvents.h).
+  void Observe(TUnitObserver* observer) { observer_ = observer; }
+  std::int64_t Time() const { return time_; }
 
   // Painting one wire's body and one wire's dashes into the wire's bitmap.
   void DrawWire(const TWire& wire);
@@ -201,6 +211,23 @@ class TACUmodell : public TImage {
   TModelHost& host_;
   TLifetimeLog* lifetimeLog_;
   bool stepping_ = false;
+
+  // Telling the observer (model/Events.cpp); each does nothing without one.
+  using TTargets = std::array<std::int16_t, ActuatorCount>;
+  void Note(TUnitEventKind kind, TPartId part, int from, int to, int target = 0,
+            TSound sound = TSound::Switch);
+  // Asks the host for a sound, asked for by a change of `cause`, and tells the observer.
+  void Play(TSound sound, TPartId cause);
+  TTargets Targets() const;
+  // The targets and relays that differ from before, in the parts table's order.
+  void NoteTargets(const TTargets& before);
+  void NoteRelays(std::uint8_t relay1Before, std::uint8_t relay2Before);
+  // One tick's stepping of an actuator from `from` to `to` towards `target`.
+  void NoteStep(TPartId actuator, std::int16_t from, std::int16_t to, std::int16_t target);
+  TUnitObserver* observer_ = nullptr;
+  std::int64_t time_ = 0;
+  // The actuators that have left their place and not yet arrived.
+  std::array<bool, ActuatorCount> moving_{};
   TFrameLayers layers_;
 };
 

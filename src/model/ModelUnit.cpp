@@ -50,3 +50,5 @@ void TModelUnit::Click() { model_.ModelClick(); }
 void TModelUnit::Step() { model_.StepActuators(); }
 void TModelUnit::Compose() { model_.ComposeFrame(); }
 void TModelUnit::SetRenderScale(int scale) { model_.SetRenderScale(scale); }
+void TModelUnit::Observe(TUnitObserver* observer) { model_.Observe(observer); }
+void TModelUnit::Restore(const TUnitState& state) { model_.Restore(state); }

@@ -25,6 +25,8 @@ class TModelUnit : public TUnit {
   void Step() override;
   void Compose() override;
   void SetRenderScale(int scale) override;
+  void Restore(const TUnitState& state) override;
+  void Observe(TUnitObserver* observer) override;
 
  private:
   TACUmodell& model_;

@@ -1,5 +1,6 @@
 // Turning the selectors: the pointer arms a turn beside the current notch, a click performs it;
 // the keyboard and the wheel ask for the same turns by direction.
+#include <algorithm>
 #include <span>
 
 #include "model/ACUmodellmodul.h"
@@ -45,6 +46,13 @@ void StoreTarget(TMotor& actuator, std::int16_t target) {
 }
 
 }  // namespace
+
+const char* TACUmodell::SelectorPictureFile(TSelectorId selector, std::int16_t notch) {
+  if (selector == TSelectorId::Upper) {
+    return UpperNotches[std::clamp<int>(notch, -4, 4) + 4].pictureFile;
+  }
+  return LowerPictureFiles[std::clamp<int>(notch, 0, 4)];
+}
 
 void TACUmodell::ModelMouseMove(int x, int y) {
   host_.SetCursor(TCursorShape::Arrow);
@@ -96,6 +104,10 @@ bool TACUmodell::TurnSelector(TSelectorId selector, TNotchDirection direction) {
 void TACUmodell::TurnUpper(const selector::TZone& zone) {
   const TZone* turn = &zone;
   const TUpperNotch& notch = UpperNotches[turn->turnsTo + 4];
+  const std::int16_t was = UpperSwitch->Position();
+  const std::uint8_t relay1Was = Relay1->State();
+  const std::uint8_t relay2Was = Relay2->State();
+  const TTargets targetsWere = Targets();
 
   // The picture is read before the wheels turn, so a picture that cannot be read leaves the
   // wheels showing the notch the selector still stands on.
@@ -105,6 +117,10 @@ void TACUmodell::TurnUpper(const selector::TZone& zone) {
   Wheel3->Redraw(turn->turnsTo);
   Wheel4->Redraw(turn->turnsTo);
   UpperSwitch->SetPosition(turn->turnsTo);
+  Note(TUnitEventKind::SelectorTurned, TPartId::UpperSelector, was, turn->turnsTo);
+  for (TPartId wheel : {TPartId::Wheel1, TPartId::Wheel2, TPartId::Wheel3, TPartId::Wheel4}) {
+    Note(TUnitEventKind::WheelChanged, wheel, was, turn->turnsTo);
+  }
 
   switch (turn->relays) {
     case Relay1OnThenRelay2OffIfLowerPastZero:
@@ -121,6 +137,7 @@ void TACUmodell::TurnUpper(const selector::TZone& zone) {
       break;
     case None: break;
   }
+  NoteRelays(relay1Was, relay2Was);
 
   StoreTarget(*UpperQuantity, notch.upperQuantity);
   StoreTarget(*UpperTemperature, notch.upperTemperature);
@@ -130,22 +147,28 @@ void TACUmodell::TurnUpper(const selector::TZone& zone) {
                              ? std::int16_t(LowerSwitch->Position() == 0 ? 0 : 5)
                              : notch.waterTap);
   StoreTarget(*LeftRecirculationFlap, notch.leftRecirculationFlap);
+  NoteTargets(targetsWere);
 
   if (turn->sounds == MotorThenSwitch) {
-    host_.PlaySound(TSound::Motor);
-    host_.PlaySound(TSound::Switch);
+    Play(TSound::Motor, TPartId::UpperSelector);
+    Play(TSound::Switch, TPartId::UpperSelector);
   } else {
-    host_.PlaySound(TSound::Switch);
-    host_.PlaySound(TSound::Motor);
+    Play(TSound::Switch, TPartId::UpperSelector);
+    Play(TSound::Motor, TPartId::UpperSelector);
   }
   StartStepping();
 }
 
 void TACUmodell::TurnLower(const selector::TZone& zone) {
   const TZone* turn = &zone;
+  const std::int16_t was = LowerSwitch->Position();
+  const std::uint8_t relay1Was = Relay1->State();
+  const std::uint8_t relay2Was = Relay2->State();
+  const TTargets targetsWere = Targets();
 
   LowerSwitch->LoadFromFile(LowerPictureFiles[turn->turnsTo]);
   LowerSwitch->SetPosition(turn->turnsTo);
+  Note(TUnitEventKind::SelectorTurned, TPartId::LowerSelector, was, turn->turnsTo);
 
   switch (turn->relay) {
     case Relay2OffIfRelay1On:
@@ -156,6 +179,7 @@ void TACUmodell::TurnLower(const selector::TZone& zone) {
       break;
     case NoRelayChange: break;
   }
+  NoteRelays(relay1Was, relay2Was);
 
   LowerTemperature->SetTarget(turn->turnsTo);
 
@@ -166,9 +190,11 @@ void TACUmodell::TurnLower(const selector::TZone& zone) {
     case FiveIfUpperAbove0Else0: WaterTap->SetTarget(UpperSwitch->Position() > 0 ? 5 : 0); break;
     case NotStored: break;
   }
+  NoteTargets(targetsWere);
 
   LowerWheel->Redraw(turn->turnsTo);
-  host_.PlaySound(TSound::Switch);
-  host_.PlaySound(TSound::Motor);
+  Note(TUnitEventKind::WheelChanged, TPartId::LowerWheel, was, turn->turnsTo);
+  Play(TSound::Switch, TPartId::LowerSelector);
+  Play(TSound::Motor, TPartId::LowerSelector);
   StartStepping();
 }

@@ -31,6 +31,7 @@ constexpr TPartId StepOrder[] = {TPartId::LeftRecirculationFlap,  TPartId::Upper
 }  // namespace
 
 void TACUmodell::StepActuators() {
+  time_ += StepIntervalMs;
   // Arrived, by actuator index; the right flap counts as arrived with the left one.
   std::array<bool, ActuatorCount> arrived{};
   bool allArrived = true;
@@ -41,6 +42,13 @@ void TACUmodell::StepActuators() {
   }
   arrived[ActuatorIndex(TPartId::RightRecirculationFlap)] =
       arrived[ActuatorIndex(TPartId::LeftRecirculationFlap)];
+  // One on its way whose target was moved to where it stands has arrived.
+  for (TPartId id : AllActuators) {
+    if (!arrived[ActuatorIndex(id)] || !moving_[ActuatorIndex(id)]) continue;
+    moving_[ActuatorIndex(id)] = false;
+    const std::int16_t position = Actuator(id).Position();
+    Note(TUnitEventKind::ActuatorArrived, id, position, position, position);
+  }
 
   // An actuator whose last redraw failed is drawn again now unless it steps (and so redraws)
   // on this tick; a failure ends the tick here, and the still running timer tries again.
@@ -52,6 +60,7 @@ void TACUmodell::StepActuators() {
   if (allArrived) {
     stepping_ = false;
     host_.StopSound(TSound::Motor);
+    Note(TUnitEventKind::SoundStopped, TPartId::UpperSelector, 0, 0, 0, TSound::Motor);
     host_.RewindSound(TSound::Motor);
     host_.SetStepTimerEnabled(false);
     return;
@@ -61,8 +70,11 @@ void TACUmodell::StepActuators() {
     if (arrived[ActuatorIndex(id)]) continue;
     TMotor& actuator = Actuator(id);
     const std::int16_t next = NextPosition(actuator.Position());
+    NoteStep(id, actuator.Position(), next, actuator.Target());
     actuator.SetPosition(next);
     if (id == TPartId::LeftRecirculationFlap) {
+      NoteStep(TPartId::RightRecirculationFlap, RightRecirculationFlap->Position(), next,
+               actuator.Target());
       RightRecirculationFlap->SetPosition(next);
       LeftRecirculationFlap->Redraw();
       RightRecirculationFlap->Redraw();
@@ -79,22 +91,28 @@ void TACUmodell::StepActuators() {
 void TACUmodell::PushPullUpperAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
   const bool selectorAllowsAir = UpperSwitch->Position() >= 0;
+  const TTargets targetsWere = Targets();
   if (position != UpperAirPosition) {
-    host_.PlaySound(TSound::InOut);
-    if (selectorAllowsAir) host_.PlaySound(TSound::Motor);
+    Note(TUnitEventKind::LeverMoved, TPartId::UpperLever, UpperAirPosition, position);
+    Play(TSound::InOut, TPartId::UpperLever);
+    if (selectorAllowsAir) Play(TSound::Motor, TPartId::UpperLever);
   }
   UpperAirPosition = position;
   UpperQuantity->SetTarget(position);
+  NoteTargets(targetsWere);
   if (selectorAllowsAir) StartStepping();
 }
 
 void TACUmodell::PushPullLowerAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
+  const TTargets targetsWere = Targets();
   if (position != LowerAirPosition) {
-    host_.PlaySound(TSound::InOut);
-    host_.PlaySound(TSound::Motor);
+    Note(TUnitEventKind::LeverMoved, TPartId::LowerLever, LowerAirPosition, position);
+    Play(TSound::InOut, TPartId::LowerLever);
+    Play(TSound::Motor, TPartId::LowerLever);
   }
   LowerAirPosition = position;
   LowerQuantity->SetTarget(position);
+  NoteTargets(targetsWere);
   StartStepping();
 }

@@ -7,6 +7,7 @@
 #include "model/FlowRules.h"
 #include "model/FrameLayers.h"
 #include "model/Parts.h"
+#include "model/UnitEvents.h"
 
 class TBitmap;
 
@@ -73,4 +74,13 @@ class TUnit {
   virtual void Step() = 0;
   virtual void Compose() = 0;
   virtual void SetRenderScale(int scale) = 0;
+  // Puts the unit exactly into a state: the selectors at their notches (pictures and cam
+  // wheels), the levers, the relays, every actuator at its position with its target, and the
+  // frame composed again. Stepping goes on where a target differs from its position or the
+  // state says it is on; no sound plays. Values out of range are brought to the nearest one in
+  // range.
+  virtual void Restore(const TUnitState& state) = 0;
+
+  // The one observer told of every change (null: none; the model then works as without one).
+  virtual void Observe(TUnitObserver* /*observer*/) {}
 };

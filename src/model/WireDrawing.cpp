@@ -31,13 +31,6 @@ void TACUmodell::DrawWire(const TWire& wire) {
   canvas.LineTo(farX, farY);
 }
 
-// Dash count: the length over 15, rounded half up.
-static int DashCount(std::int32_t length) {
-  const double quotient = length / 15.0;
-  const auto whole = static_cast<int>(quotient);
-  return (quotient - whole >= 0.5) ? whole + 1 : whole;
-}
-
 void TACUmodell::DrawFlow(const TWire& wire, TColor flowColour, std::uint8_t direction) {
   TCanvas& canvas = wire.Bitmap.Canvas();
   canvas.SetPenColor(flowColour);

@@ -225,6 +225,17 @@ constexpr std::array<TWireGeometry, WireCount> Wires = ResolveWires();
 
 const TWireGeometry& WireGeometry(int n) { return Wires[n - 1]; }
 
+int DashCount(std::int32_t length) {
+  const double quotient = length / 15.0;
+  const auto whole = static_cast<int>(quotient);
+  return (quotient - whole >= 0.5) ? whole + 1 : whole;
+}
+
+int WireDashCount(int n) {
+  const TWireGeometry& wire = WireGeometry(n);
+  return DashCount(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y));
+}
+
 void TACUmodell::CreateWires() {
   for (std::uint8_t number : WireCreationOrder) {
     const TWireGeometry& wire = WireGeometry(number);

@@ -52,6 +52,12 @@ struct TWireGeometry {
 // Wire n = 1..100.
 const TWireGeometry& WireGeometry(int n);
 
+// How many flow dashes a live wire of `length` pixels carries: the length over 15, rounded
+// half up. A wire shorter than 8 pixels carries none, live or not.
+int DashCount(std::int32_t length);
+// The same for wire n: 0 for the wires too short to show their current.
+int WireDashCount(int n);
+
 // The wires in the order the frame paints their bodies (later ones lie on top).
 extern const std::array<std::uint8_t, WireCount> WireDrawOrder;
 // The order in which the model creates them.

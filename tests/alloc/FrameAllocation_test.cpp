@@ -37,10 +37,11 @@ TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
   TModelFixture fixture;
   TACUmodell& model = *fixture.model;
   const TDiagram diagram = DiagramOf(TModelUnit(model));
+  const TConnectionTable connections = BuildConnections(diagram);
   TTrace trace(diagram);
   trace.Pin(77);
   model.Paint();
-  trace.Update(model.FlowInputs());
+  trace.Update(model.FlowInputs(), connections);
   ASSERT_NE(trace.Highlight(model.Picture()), nullptr);
   const std::int16_t notches[][2] = {{0, 0}, {1, 2}, {-1, 3}, {4, 0}};
   for (const auto& notch : notches) {
@@ -49,7 +50,7 @@ TEST(FrameAllocationTest, PinnedFramesAfterTheFirstAllocateNothing) {
     model.LowerSwitch->SetPosition(notch[1]);
     for (int frame = 0; frame < 8; ++frame) {
       model.Paint();
-      trace.Update(model.FlowInputs());
+      trace.Update(model.FlowInputs(), connections);
       trace.Highlight(model.Picture());
     }
     EXPECT_EQ(AllocationsSoFar() - before, 0) << notch[0] << "/" << notch[1];

@@ -5,42 +5,11 @@
 # (status 77) where the accessibility bus or its Python bindings are missing.
 source "$(dirname "$0")/lib.sh"
 
-readonly AT_SPI_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 readonly RING_BLUE=005adc
-if ! [ -x "$AT_SPI_LAUNCHER" ] || ! command -v dbus-daemon >/dev/null ||
-  ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-  echo "at-spi2-core, dbus-daemon or python3-pyatspi missing: skipped"
-  exit 77
-fi
-
+skip_without_accessibility_bus
 e2e_setup 210
 
-# A private session bus, and the accessibility bus launched on it; both are stopped at the
-# end with everything they started.
-BUS_PID=""
-LAUNCHER_PID=""
-descendants() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
-    descendants "$child"
-    echo "$child"
-  done
-}
-stop_buses() {
-  local pid
-  for pid in $( [ -n "$LAUNCHER_PID" ] && descendants "$LAUNCHER_PID") $LAUNCHER_PID $BUS_PID; do
-    kill "$pid" 2>/dev/null || true
-  done
-}
-CLEANUP_COMMANDS+=(stop_buses)
-{ read -r DBUS_SESSION_BUS_ADDRESS; read -r BUS_PID; } < <(
-  dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
-export DBUS_SESSION_BUS_ADDRESS
-"$AT_SPI_LAUNCHER" --launch-immediately >"$WORK_DIR/at-spi.log" 2>&1 &
-LAUNCHER_PID=$!
-log "session bus $BUS_PID, accessibility bus launcher $LAUNCHER_PID"
-
-export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 start_program "$(copy_run_folder)"
 wait_for_diagram
 
@@ -90,6 +59,62 @@ expect_accessible dial "Upper selector" 1
 expect_accessible dial "Lower selector" 1
 grep -q "label | Relay 2: energised" <<<"$accessible" || fail "relay 2 is not read as energised"
 grep -q "list | Wires" <<<"$accessible" || fail "no list of wires"
+
+log "zoom 125 %: the ring and the extents stay on the upper knob"
+xdotool key ctrl+plus
+# The upper knob is the diagram's focused part (x 288..462 at actual size), the lower one lies
+# to its right (x 464..620); at 125 % each model pixel covers 1.25 screen pixels.
+ring_on_upper() { [ "$(count_colour "$RING_BLUE" 340 590 260 210)" -gt 150 ]; }
+wait_until 3 "the focus ring around the upper knob at 125 %" ring_on_upper
+blue_on_lower="$(count_colour "$RING_BLUE" 600 590 200 210)"
+[ "$blue_on_lower" -eq 0 ] || fail "the focus ring reaches over the lower knob ($blue_on_lower pixels)"
+upper_extent="$(/usr/bin/python3 "$(dirname "$0")/atspi_find.py" acu-wiring dial 'Upper selector')"
+read -r _ _ _ _ extent_width _ <<<"${upper_extent//|/ }"
+[ "$extent_width" -ge 200 ] && [ "$extent_width" -le 240 ] ||
+  fail "the upper knob's accessible extent is not 125 % of its picture: $upper_extent"
+
+log "keyboard: a trace picked by number (Ctrl+T, 27, Enter)"
+xdotool key ctrl+t
+sleep 1
+xdotool key ctrl+a
+xdotool type 27
+xdotool key Return
+trace_read() {
+  /usr/bin/python3 "$(dirname "$0")/atspi_find.py" acu-wiring label '(?s)W27 is live while.*' |
+    grep -q "W27"
+}
+wait_until 20 "the trace of W27 in the accessible tree" trace_read
+xdotool key Escape
+
+log "the legend's cables are text"
+/usr/bin/python3 - <<'PY' || fail "no View > Legend menu item to press"
+import sys, time
+import pyatspi
+def find(accessible, role, name):
+    if accessible.getRoleName() == role and accessible.name == name:
+        return accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        found = find(child, role, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+desktop = pyatspi.Registry.getDesktop(0)
+for index in range(desktop.childCount):
+    application = desktop.getChildAtIndex(index)
+    if application is not None and application.name == "acu-wiring":
+        item = find(application, "menu item", "Legend") or find(application, "check menu item", "Legend")
+        if item is not None:
+            item.queryAction().doAction(0)
+            sys.exit(0)
+sys.exit(1)
+PY
+legend_read() {
+  local now
+  now="$(tree)"
+  grep -q "list | Cables" <<<"$now" && grep -Eq "list item [|] [a-z ]+ – [0-9]+ wires?" <<<"$now"
+}
+wait_until 20 "the legend's cable list in the accessible tree" legend_read
 
 program_running || fail "the program ended by itself"
 log "ok"

@@ -680,3 +680,44 @@ choose_menu_item() {
   read -r x y width height <<<"$(popup_menu)"
   xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
 }
+
+# ----- The accessibility bus ----------------------------------------------------------------
+readonly AT_SPI_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+
+# Stops the script with status 77 (skipped) where the accessibility bus or its Python
+# bindings are missing. Call before e2e_setup.
+skip_without_accessibility_bus() {
+  if ! [ -x "$AT_SPI_LAUNCHER" ] || ! command -v dbus-daemon >/dev/null ||
+    ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    echo "at-spi2-core, dbus-daemon or python3-pyatspi missing: skipped"
+    exit 77
+  fi
+}
+
+# A private session bus, and the accessibility bus launched on it; both are stopped at the
+# end with everything they started. Programs started after this are read over the bus.
+BUS_PID=""
+LAUNCHER_PID=""
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    descendants "$child"
+    echo "$child"
+  done
+}
+stop_buses() {
+  local pid
+  for pid in $( [ -n "$LAUNCHER_PID" ] && descendants "$LAUNCHER_PID") $LAUNCHER_PID $BUS_PID; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+start_accessibility_bus() {
+  CLEANUP_COMMANDS+=(stop_buses)
+  { read -r DBUS_SESSION_BUS_ADDRESS; read -r BUS_PID; } < <(
+    dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS
+  "$AT_SPI_LAUNCHER" --launch-immediately >"$WORK_DIR/at-spi.log" 2>&1 &
+  LAUNCHER_PID=$!
+  log "session bus $BUS_PID, accessibility bus launcher $LAUNCHER_PID"
+  export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}

@@ -6,7 +6,11 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QTest>
+#include <QMenuBar>
+#include <QWhatsThis>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "ModelFixture.h"
@@ -18,6 +22,7 @@
 #include "model/SelectorZones.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
+#include "view/ZoomArea.h"
 
 namespace {
 
@@ -347,7 +352,7 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   EXPECT_EQ(Interface(&window_->PushPullLowerAir())->valueInterface()->currentValue().toInt(), 3);
 
   QAccessibleInterface* diagram = Interface(&window_->View());
-  ASSERT_EQ(diagram->childCount(), 14);
+  ASSERT_EQ(diagram->childCount(), 30);
   struct TPart {
     int index;
     QAccessible::Role role;
@@ -355,8 +360,8 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
     const char* value;
   };
   const TPart parts[] = {
-      {0, QAccessible::Dial, "Upper selector", "neutral, notch 0"},
-      {1, QAccessible::Dial, "Lower selector", "notch 0 of 4"},
+      {0, QAccessible::Dial, "Upper selector", "0 (neutral)"},
+      {1, QAccessible::Dial, "Lower selector", "0 of 4"},
       {2, QAccessible::StaticText, "Suction throttling valve: position 0, at its target",
        "position 0, at its target"},
       {10, QAccessible::StaticText,
@@ -366,6 +371,13 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
       {11, QAccessible::StaticText, "Relay 1: released", "released"},
       {12, QAccessible::StaticText, "Relay 2: released", "released"},
       {13, QAccessible::List, "Wires", ""},
+      // Every other part of the diagram, in the parts table's order.
+      {14, QAccessible::StaticText, "Battery", ""},
+      {16, QAccessible::StaticText, "Fuse 11", ""},
+      {17, QAccessible::StaticText, "Compressor: stopped", ""},
+      {18, QAccessible::StaticText, "Cam wheel 1: at 0 (neutral)", ""},
+      {22, QAccessible::StaticText, "Lower cam wheel: at 0 of 4", ""},
+      {29, QAccessible::StaticText, "Diode 7", ""},
   };
   for (const TPart& part : parts) {
     QAccessibleInterface* child = diagram->child(part.index);
@@ -391,7 +403,9 @@ TEST_F(AccessWindowTest, NamesRolesAndValues) {
   upper->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
   window_->Timer1Timer();
   window_->Timer1Timer();
-  EXPECT_EQ(upper->text(QAccessible::Value).toStdString(), "heating, notch 1 of 4");
+  EXPECT_EQ(upper->text(QAccessible::Value).toStdString(), "1 (heating, 1 of 4)");
+  EXPECT_EQ(diagram->child(18)->text(QAccessible::Name).toStdString(),
+            "Cam wheel 1: at 1 (heating, 1 of 4)");
   EXPECT_EQ(upper->valueInterface()->currentValue().toInt(), 1);
   EXPECT_EQ(diagram->child(12)->text(QAccessible::Name).toStdString(), "Relay 2: energised");
   EXPECT_EQ(diagram->child(7)->text(QAccessible::Name).toStdString(),
@@ -438,4 +452,132 @@ TEST_F(AccessWindowTest, ChangesRaiseAccessibilityEvents) {
   events.clear();
   Access().Refresh();  // nothing changed since
   EXPECT_TRUE(events.empty());
+}
+
+// At every zoom and render scale, the knobs' focus ring, the accessible extents of the parts
+// and the wheel's knobs lie where the parts are on the screen: all go through the view's one
+// mapping from diagram pixels to the screen. (A render scale of 2 at zoom 1 is what a screen
+// scale factor of 2 asks for.)
+TEST_F(AccessWindowTest, RingsExtentsAndTheWheelFollowTheZoom) {
+  struct TCase {
+    double zoom;
+    int renderScale;
+  } const cases[] = {{1.0, 1}, {1.25, 1}, {2.0, 2}, {1.0, 2}};
+  window_->resize(2200, 1600);
+  window_->Timer2().SetEnabled(false);  // the dashes stand still between the two pictures
+  TModelView& view = window_->View();
+  TUnit& unit = *window_->Unit();
+  const TDiagramArea upperArea = unit.PartArea(TPartId::UpperSelector);
+  const TDiagramArea lowerArea = unit.PartArea(TPartId::LowerSelector);
+  // Bare paper between W96 and W97.
+  const TWireGeometry& w96 = WireGeometry(96);
+  const QPoint paper((w96.x + w96.endCoord) / 2, (w96.y + WireGeometry(97).y) / 2);
+  ASSERT_FALSE(QRect(lowerArea.x, lowerArea.y, lowerArea.width, lowerArea.height).contains(paper));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", render scale " +
+                 std::to_string(c.renderScale));
+    window_->ZoomArea().SetZoom(c.zoom);
+    QApplication::processEvents();
+    unit.SetRenderScale(c.renderScale);
+    ASSERT_EQ(unit.RenderScale(), c.renderScale);
+    ASSERT_DOUBLE_EQ(view.Zoom(), c.zoom);
+    const auto onScreen = [&](const TDiagramArea& area) {
+      const QRect local = view.FromModel(QRectF(area.x, area.y, area.width, area.height)).toAlignedRect();
+      return QRect(view.mapToGlobal(local.topLeft()), local.size());
+    };
+
+    // Extents: the upper knob, an actuator, a relay, a diode.
+    QAccessibleInterface* diagram = Interface(&view);
+    const std::pair<int, TPartId> parts[] = {{0, TPartId::UpperSelector},
+                                             {1, TPartId::LowerSelector},
+                                             {7, TPartId::WaterTap},
+                                             {12, TPartId::Relay2},
+                                             {25, TPartId::Diode3}};
+    for (const auto& [index, part] : parts) {
+      const QRect extent = diagram->child(index)->rect();
+      EXPECT_EQ(extent, onScreen(unit.PartArea(part))) << Part(part).name;
+      EXPECT_NEAR(extent.width(), unit.PartArea(part).width * c.zoom, 2) << Part(part).name;
+    }
+
+    // The ring of the focused upper knob: every pixel it changes lies around that knob.
+    view.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage ringed = view.grab().toImage();
+    view.clearFocus();
+    QApplication::processEvents();
+    const QImage plain = view.grab().toImage();
+    ASSERT_EQ(ringed.size(), plain.size());
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y) {
+      for (int x = 0; x < plain.width(); ++x) {
+        if (ringed.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+      }
+    }
+    const double ratio = view.devicePixelRatioF();
+    const QRect knob = view.FromModel(QRectF(upperArea.x, upperArea.y, upperArea.width, upperArea.height))
+                           .toAlignedRect();
+    const int reach = static_cast<int>(std::ceil(4 * c.zoom)) + 1;
+    const QRect around(QPoint(static_cast<int>((knob.left() - reach) * ratio),
+                              static_cast<int>((knob.top() - reach) * ratio)),
+                       QPoint(static_cast<int>((knob.right() + reach) * ratio),
+                              static_cast<int>((knob.bottom() + reach) * ratio)));
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(around.contains(changed)) << "ring at " << changed.x() << "," << changed.y() << " "
+                                          << changed.width() << "x" << changed.height();
+
+    // The wheel: over bare paper nothing turns; over the lower knob it turns.
+    const QPoint paperOnView = view.FromModel(QRectF(paper, QSizeF(1, 1))).center().toPoint();
+    Wheel(view, paperOnView, 120);
+    EXPECT_EQ(unit.State().Selector(TSelectorId::Lower), 0);
+    const QPoint lowerOnView =
+        view.FromModel(QRectF(lowerArea.x, lowerArea.y, lowerArea.width, lowerArea.height)).center().toPoint();
+    Wheel(view, lowerOnView, 120);
+    EXPECT_EQ(unit.State().Selector(TSelectorId::Lower), 1);
+    Wheel(view, lowerOnView, -120);
+    EXPECT_EQ(unit.State().Selector(TSelectorId::Lower), 0);
+  }
+}
+
+// Shift+F1 on a knob gives that knob's help; every Tab stop has a name, the legend's too.
+TEST_F(AccessWindowTest, KnobHelpAndNamedTabStops) {
+  TModelView& view = window_->View();
+  view.setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(view.whatsThis().toStdString(), accessibility::UpperSelectorHelp);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(view.whatsThis().toStdString(), accessibility::LowerSelectorHelp);
+  Key(Qt::Key_F1, Qt::ShiftModifier);
+  QApplication::processEvents();
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  EXPECT_TRUE(std::any_of(tops.begin(), tops.end(), [](QWidget* top) {
+    return top->isVisible() && top->inherits("QWhatsThat");
+  }));
+  QWhatsThis::hideText();
+
+  // Legend shown: round the whole chain once; each stop is named for assistive technology.
+  for (QAction* menu : window_->menuBar()->actions()) {
+    if (menu->text().remove('&') != "View") continue;
+    for (QAction* action : menu->menu()->actions()) {
+      if (action->text() == "Legend") action->trigger();
+    }
+  }
+  QApplication::processEvents();
+  window_->PushPullUpperAir().setFocus(Qt::TabFocusReason);
+  std::vector<QString> names;
+  for (int stop = 0; stop < 12; ++stop) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QAccessibleInterface* iface = Interface(focus);
+    QString name = iface->focusChild() ? iface->focusChild()->text(QAccessible::Name)
+                                       : iface->text(QAccessible::Name);
+    EXPECT_FALSE(name.isEmpty()) << "an unnamed stop: " << focus->metaObject()->className() << " "
+                                 << focus->objectName().toStdString();
+    names.push_back(name);
+    Key(Qt::Key_Tab);
+  }
+  // The legend's cables are a list of text, not pixels.
+  const auto* cables = window_->findChild<QWidget*>("legendCables");
+  ASSERT_NE(cables, nullptr);
+  EXPECT_EQ(Interface(const_cast<QWidget*>(cables))->text(QAccessible::Name), "Cables");
+  EXPECT_EQ(Interface(const_cast<QWidget*>(cables))->role(), QAccessible::List);
+  EXPECT_NE(std::find(names.begin(), names.end(), QString("plain blue (U) \u2013 9 wires")), names.end());
 }

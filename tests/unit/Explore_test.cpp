@@ -2,15 +2,19 @@
 // it, and tracing a pinned wire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "explore/Connections.h"
+#include "explore/CurrentPaths.h"
 #include "explore/Describe.h"
 #include "explore/Diagram.h"
 #include "explore/HitTest.h"
+#include "explore/Legend.h"
 #include "explore/Trace.h"
 #include "explore/TraceWords.h"
 #include "model/ModelUnit.h"
@@ -150,15 +154,27 @@ TEST_F(ExploreTest, DescriptionsInWords) {
   ASSERT_EQ(state.FlowInputs().L, Rest.L);
   const auto wire = [&](int n) { return DescribeWire(*diagram_, *connections_, Rest, n); };
   EXPECT_EQ(wire(24),
-            "W24: blue with brown tracer; live, yellow dashes running leftward; from Upper air "
-            "lever, contact of position 0 (in) to W23");
-  EXPECT_EQ(wire(4).substr(0, 20), "W4: plain green; liv");
-  EXPECT_EQ(wire(54).substr(0, 41), "W54: yellow with white tracer; dead; betw");
+            "W24: blue with brown tracer (U/N); live, yellow dashes running leftward; from W15 "
+            "through "
+            "Upper air lever to W23");
+  // Where the current comes from names only wires that bring it (W32 takes W30's current).
+  EXPECT_EQ(wire(30),
+            "W30: red with green tracer (R/G); live, yellow dashes running rightward; from W32 to "
+            "W38");
+  EXPECT_EQ(wire(33),
+            "W33: red with green tracer (R/G); live (too short to show a dash); from Cam wheel 1, "
+            "right to W32");
+  EXPECT_EQ(wire(4).substr(0, 24), "W4: plain green (G); liv");
+  EXPECT_EQ(wire(54).substr(0, 47), "W54: yellow with white tracer (Y/W); dead; betw");
   EXPECT_EQ(DescribeActuator(waterTap, 3, 5), "Water tap: position 3, moving to 5");
   EXPECT_EQ(DescribeActuator(waterTap, 5, 5), "Water tap: position 5, at rest");
-  EXPECT_EQ(DescribeSelector(0, 1).substr(0, 37), "Upper selector: heating, notch 1 of 4");
-  EXPECT_EQ(DescribeSelector(0, -3).substr(0, 37), "Upper selector: cooling, notch 3 of 4");
-  EXPECT_EQ(DescribeSelector(1, 2).substr(0, 30), "Lower selector: notch 2 of 4; ");
+  EXPECT_EQ(DescribeSelector(0, 1).substr(0, 40), "Upper selector: at 1 (heating, 1 of 4); ");
+  EXPECT_EQ(DescribeSelector(0, -3).substr(0, 41), "Upper selector: at -3 (cooling, 3 of 4); ");
+  EXPECT_EQ(DescribeSelector(0, 0).substr(0, 31), "Upper selector: at 0 (neutral);");
+  EXPECT_EQ(DescribeSelector(1, 2).substr(0, 26), "Lower selector: at 2 of 4;");
+  const int rightFlap = ActuatorIndex(TPartId::RightRecirculationFlap);
+  EXPECT_EQ(DescribeActuator(rightFlap, 5, 0),
+            "Right recirculation flap: position 5, moves with the left flap");
   EXPECT_EQ(DescribeRelay(1, 1).substr(0, 17), "Relay 2: released");
   EXPECT_EQ(DescribeRelay(0, 0).substr(0, 18), "Relay 1: energised");
   EXPECT_EQ(DescribePart(*diagram_, state, PartNamed("Water tap")).substr(0, 34),
@@ -187,18 +203,44 @@ TEST_F(ExploreTest, ExplanationsFollowTheControls) {
     const char* starts;
   } const cases[] = {
       {Rest, 24,
-       "W24 is live while the upper selector is at 0 or above and the upper air lever is pushed "
-       "in (rule 14).\nPath from feed to return: Upper air lever, contact of position 0 (in) "
-       "\u2192 W24 \u2192 W23 \u2192 Diode 3, bar (cathode) end \u2192 W22 \u2192 W25 \u2192 W26 "
-       "\u2192 Cam wheel 1, upper left."},
+       "W24 is live while the upper selector is at 0 or above (neutral or heating) and the upper "
+       "air lever is pushed in (rule 14).\nPath from feed to return: Cam wheel 4, left \u2192 W12 "
+       "\u2192 W13 \u2192 W14 \u2192 W15 \u2192 Upper air lever \u2192 W24 \u2192 W23 \u2192 "
+       "Diode 3 \u2192 W22 \u2192 W25 \u2192 W26 \u2192 Cam wheel 1, upper left.\nFrom W12 the "
+       "current divides: this path goes on through W13, a branch through W64."},
+      // The path through the wire asked about, not the whole rule's runs.
+      {Rest, 27,
+       "W27 is live while the upper selector is at 0 or above (neutral or heating) (rule 7).\n"
+       "Path from feed to return: Cam wheel 1, right \u2192 W33 \u2192 W32 \u2192 W29 \u2192 "
+       "Diode 2 \u2192 W28 \u2192 W27 \u2192 Left recirculation flap, terminal 1.\nFrom W32 the "
+       "current divides: this path goes on through W29, a branch through W30."},
+      // Fed from W25 where W23 is dead; W59's current comes from W60.
+      {{-1, 0, 1, 0, 0}, 22,
+       "W22 is live while the upper selector is below 0 (cooling) (rule 2).\nPath from feed to "
+       "return: Cam wheel 1, upper left \u2192 W26 \u2192 W25 \u2192 W22 \u2192 Upper quantity, "
+       "terminal 1."},
+      {{2, 1, 0, 0, 0}, 59,
+       "W59 is live while the upper selector is above 0 (heating) and the lower selector is above "
+       "0 (rule 4).\nPath from feed to return: Cam wheel 4, upper left \u2192 W62 \u2192 W61 "
+       "\u2192 W60 \u2192 W59 \u2192 W76 \u2192 Relay 2, lower left."},
       {Rest, 4, "W4 is always live (rule 1)."},
-      {Rest, 54, "W54 is dead now.\nIt would be live while the upper selector is at 1 (rule 10)."},
-      {{1, 0, 0, 0, 0}, 54, "W54 is live while the upper selector is at 1 (rule 10)."},
+      {Rest, 54,
+       "W54 is dead now.\nIt would be live while the upper selector is at 1 (heating, 1 of 4) "
+       "(rule 10)."},
+      {{1, 0, 0, 0, 0}, 54, "W54 is live while the upper selector is at 1 (heating, 1 of 4) (rule 10)."},
       {Rest, 77,
-       "W77 is dead now.\nIt would be live while the upper selector is above 0 and the lower "
-       "selector is at 0 (rule 3); or while the upper selector is above 0 and the lower selector "
-       "is above 0 (rule 4)"},
-      {{0, 0, 0, 0, 0}, 80, "W80 is live while relay 2 is energised (rule 19)."},
+       "W77 is dead now.\nIt would be live while the upper selector is above 0 (heating) and the "
+       "lower selector is at 0 of 4 (rule 3); or while the upper selector is above 0 (heating) "
+       "and the lower selector is above 0 (rule 4)"},
+      // A condition on relay 2 says which settings energise it.
+      {{0, 0, 0, 0, 0}, 80,
+       "W80 is live while relay 2 is energised (as it is while the upper selector is above 0 "
+       "(heating), or the upper selector is at 0 (neutral) with the lower selector above 0) "
+       "(rule 19)."},
+      {Rest, 82,
+       "W82 is live while relay 2 is released (as it is while the upper selector is below 0 "
+       "(cooling), or the upper selector is at 0 (neutral) with the lower selector at 0 of 4) "
+       "(rule 19)."},
       {{0, 0, 1, 0, 3}, 98, "W98 is live while the lower air lever is pulled out (rule 20)."},
   };
   for (const TCase& c : cases) {
@@ -211,19 +253,19 @@ TEST_F(ExploreTest, PinnedWireHighlightsItsLivePath) {
   TTrace trace(*diagram_);
   EXPECT_TRUE(HighlightedSet(trace).empty());
   trace.Pin(24);
-  EXPECT_TRUE(trace.Update(Rest));
-  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{22, 23, 24, 25, 26}));
-  EXPECT_FALSE(trace.Update(Rest));
+  EXPECT_TRUE(trace.Update(Rest, *connections_));
+  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{12, 13, 14, 15, 22, 23, 24, 25, 26}));
+  EXPECT_FALSE(trace.Update(Rest, *connections_));
   trace.Pin(54);  // dead: only itself
-  trace.Update(Rest);
+  trace.Update(Rest, *connections_);
   EXPECT_EQ(HighlightedSet(trace), (std::set<int>{54}));
-  EXPECT_TRUE(trace.Update({-2, 0, 1, 0, 0}));  // still dead
+  EXPECT_TRUE(trace.Update({-2, 0, 1, 0, 0}, *connections_));  // still dead
   EXPECT_EQ(HighlightedSet(trace), (std::set<int>{54}));
-  trace.Pin(77);
-  trace.Update({1, 2, 0, 0, 0});  // rule 4
-  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{59, 60, 61, 62, 76, 77, 78}));
-  trace.Update({-1, 2, 0, 0, 0});  // rule 6
-  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{77, 78}));
+  trace.Pin(61);
+  trace.Update({1, 2, 0, 0, 0}, *connections_);  // rule 4: the route through W61 only
+  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{59, 60, 61, 62, 76}));
+  trace.Update({-1, 2, 0, 0, 0}, *connections_);  // dead
+  EXPECT_EQ(HighlightedSet(trace), (std::set<int>{61}));
 }
 
 // A wire that leaves the path when the controls change is faded in the very next picture.
@@ -236,11 +278,11 @@ TEST_F(ExploreTest, WireLeavingThePathFadesAtOnce) {
   const int x = (w59.x + w59.EndX()) / 2;
   const int y = (w59.y + w59.EndY()) / 2;
   TTrace trace(*diagram_);
-  trace.Pin(77);
-  trace.Update({1, 2, 0, 0, 0});  // W59 on the path
+  trace.Pin(61);
+  trace.Update({1, 2, 0, 0, 0}, *connections_);  // W59 on the path
   ASSERT_NE(trace.Highlight(frame), nullptr);
   EXPECT_EQ(trace.Highlight(frame)->Pixel(x, y), frame.Pixel(x, y));
-  trace.Update({-1, 2, 0, 0, 0});  // only W77 and W78
+  trace.Update({-1, 2, 0, 0, 0}, *connections_);  // W61 dead: only itself
   EXPECT_NE(trace.Highlight(frame)->Pixel(x, y), frame.Pixel(x, y));
 }
 
@@ -252,7 +294,7 @@ TEST_F(ExploreTest, HighlightKeepsThePathAndUnpinningRestoresTheFrame) {
   TTrace trace(*diagram_);
   EXPECT_EQ(trace.Highlight(frame), nullptr);
   trace.Pin(24);
-  trace.Update(Rest);
+  trace.Update(Rest, *connections_);
   for (int scale : {1, 2}) {
     TBitmap scaled(943 * scale, 642 * scale);
     for (int y = 0; y < scaled.Height(); ++y) {
@@ -274,4 +316,198 @@ TEST_F(ExploreTest, HighlightKeepsThePathAndUnpinningRestoresTheFrame) {
   }
   trace.Unpin();
   EXPECT_EQ(trace.Highlight(frame), nullptr);
+}
+
+namespace {
+
+// Every setting of the controls the rules can read, with relay 2 as the selector turns leave
+// it: energised with the upper selector above 0, or at 0 with the lower one above 0.
+std::vector<TFlowInputs> EverySetting() {
+  std::vector<TFlowInputs> settings;
+  for (std::int16_t u = -4; u <= 4; ++u) {
+    for (std::int16_t l = 0; l <= 4; ++l) {
+      const std::uint8_t relay2 = (u > 0 || (u == 0 && l > 0)) ? 0 : 1;
+      for (std::uint8_t a = 0; a <= 3; ++a) {
+        for (std::uint8_t q = 0; q <= 3; ++q) settings.push_back({u, l, relay2, a, q});
+      }
+    }
+  }
+  return settings;
+}
+
+std::vector<std::string> SplitArrows(const std::string& line) {
+  std::vector<std::string> pieces;
+  const std::string arrow = " \u2192 ";
+  std::size_t from = 0;
+  for (std::size_t at; (at = line.find(arrow, from)) != std::string::npos; from = at + arrow.size())
+    pieces.push_back(line.substr(from, at - from));
+  pieces.push_back(line.substr(from));
+  return pieces;
+}
+
+int WireNumber(const std::string& piece) {
+  if (piece.size() < 2 || piece[0] != 'W') return 0;
+  for (std::size_t k = 1; k < piece.size(); ++k) {
+    if (piece[k] < '0' || piece[k] > '9') return 0;
+  }
+  return std::stoi(piece.substr(1));
+}
+
+}  // namespace
+
+// The path of a traced wire, read back from its words in every setting: it names the wire;
+// two wires written next to each other meet, and the current leaves the first where it enters
+// the second; every wire on it is live; it starts where a part feeds it and ends where a part
+// takes the current; every place on it where the current divides is named.
+TEST_F(ExploreTest, EveryPathFollowsTheCurrentFromAFeedToAReturn) {
+  const auto side = [](const TFlowEntry& dash, bool entering) {
+    const bool fromStart = dash.direction == FlowRightward || dash.direction == FlowDownward;
+    return (fromStart == entering) ? 0 : 1;
+  };
+  const auto meetsOnlyWires = [](const TWireEnd& end) {
+    return std::all_of(end.meets.begin(), end.meets.end(),
+                       [](const TMeeting& m) { return m.kind == TMeeting::TKind::Wire; });
+  };
+  int paths = 0;
+  for (const TFlowInputs& inputs : EverySetting()) {
+    const std::string setting = "U" + std::to_string(inputs.U) + " L" + std::to_string(inputs.L) +
+                                " A" + std::to_string(inputs.A) + " Q" + std::to_string(inputs.Q);
+    std::array<const TFlowEntry*, TDiagram::WireCount + 1> dash{};
+    std::vector<TFlowEntry> entries;
+    ForEachFlow(inputs, [&](const TFlowEntry& entry) { entries.push_back(entry); });
+    for (const TFlowEntry& entry : entries) dash[entry.wire] = &entry;
+    for (const TFlowEntry& clicked : entries) {
+      const int wire = clicked.wire;
+      const std::string path = PathText(*diagram_, *connections_, inputs, wire);
+      const std::string line = path.substr(0, path.find('\n'));
+      SCOPED_TRACE(setting + ", W" + std::to_string(wire) + ": " + path);
+      ++paths;
+      const std::vector<std::string> pieces = SplitArrows(line.substr(0, line.size() - 1));
+      ASSERT_GE(pieces.size(), 3u);
+      std::vector<int> wires;
+      for (const std::string& piece : pieces) {
+        if (const int n = WireNumber(piece)) wires.push_back(n);
+      }
+      ASSERT_FALSE(wires.empty());
+      EXPECT_NE(std::find(wires.begin(), wires.end(), wire), wires.end());
+      EXPECT_EQ(WireNumber(pieces.front()), 0) << "starts at a wire";
+      EXPECT_EQ(WireNumber(pieces.back()), 0) << "ends at a wire";
+      for (const int n : wires) ASSERT_NE(dash[n], nullptr) << "W" << n << " is dead";
+      const TWireEnd& feed = connections_->ends[wires.front()][side(*dash[wires.front()], true)];
+      const TWireEnd& drain = connections_->ends[wires.back()][side(*dash[wires.back()], false)];
+      EXPECT_FALSE(meetsOnlyWires(feed)) << "no part feeds W" << wires.front();
+      EXPECT_FALSE(meetsOnlyWires(drain)) << "no part takes the current of W" << wires.back();
+      for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const int a = WireNumber(pieces[k]);
+        const int b = WireNumber(pieces[k + 1]);
+        if (a == 0 || b == 0) continue;
+        // Where they meet: the current flows into that point along a and out of it along b.
+        bool passes = false;
+        for (int s = 0; s < 2; ++s) {
+          for (const TMeeting& m : connections_->ends[a][s].meets) {
+            if (m.kind == TMeeting::TKind::Wire && m.wire == b)
+              passes = passes || s == side(*dash[a], false);
+          }
+          for (const TMeeting& m : connections_->ends[b][s].meets) {
+            if (m.kind == TMeeting::TKind::Wire && m.wire == a)
+              passes = passes || s == side(*dash[b], true);
+          }
+        }
+        EXPECT_TRUE(passes) << "W" << a << " does not pass its current to W" << b;
+      }
+      const TCurrentFlow flow = CurrentFlowOf(*diagram_, *connections_, inputs);
+      for (std::size_t k = 0; k + 1 < wires.size(); ++k) {
+        if (flow.to[wires[k]].size() > 1) {
+          EXPECT_NE(path.find("From W" + std::to_string(wires[k]) + " the current divides"),
+                    std::string::npos);
+        }
+      }
+    }
+  }
+  EXPECT_GT(paths, 10000);
+}
+
+// What the trace says energises or releases relay 2 is what the selector turns do: a long
+// walk over every notch of both selectors, both ways, and a seeded random walk.
+TEST(Relay2Words, TheSettingsNamedAreWhatTheTurnsLeave) {
+  TScopedWorkingDirectory directory(RunDir());
+  TFakeHost host;
+  TACUmodell model(host);
+  TModelUnit unit(model);
+  const auto check = [&unit](const std::string& how) {
+    const TUnitState state = unit.State();
+    const TFlowInputs inputs = state.FlowInputs();
+    for (const std::uint8_t relay : {0, 1}) {
+      bool named = false;
+      for (const TRelay2Setting& setting : Relay2Settings(relay)) {
+        bool all = true;
+        for (int k = 0; k < setting.count; ++k) all = all && Holds(setting.conditions[k], inputs);
+        named = named || all;
+      }
+      EXPECT_EQ(named, state.relays[1] == relay)
+          << how << ": upper " << state.Selector(TSelectorId::Upper) << ", lower "
+          << state.Selector(TSelectorId::Lower) << ", relay 2 " << int(state.relays[1]);
+    }
+  };
+  const auto turn = [&](TSelectorId selector, TNotchDirection direction) {
+    unit.TurnSelector(selector, direction);
+    check("walk");
+  };
+  check("rest");
+  for (const TNotchDirection upperWay : {TNotchDirection::Lower, TNotchDirection::Higher,
+                                         TNotchDirection::Lower}) {
+    for (int upper = 0; upper < 9; ++upper) {
+      for (int lower = 0; lower < 4; ++lower) turn(TSelectorId::Lower, TNotchDirection::Higher);
+      for (int lower = 0; lower < 4; ++lower) turn(TSelectorId::Lower, TNotchDirection::Lower);
+      turn(TSelectorId::Upper, upperWay);
+    }
+  }
+  std::uint32_t seed = 12345;
+  for (int k = 0; k < 3000; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    turn((seed >> 16) % 2 ? TSelectorId::Upper : TSelectorId::Lower,
+         (seed >> 17) % 2 ? TNotchDirection::Higher : TNotchDirection::Lower);
+  }
+}
+
+// Where a faded wire is drawn across a wire of the traced path, the crossing shows the faded
+// wire, not a bright square of it.
+TEST_F(ExploreTest, CrossingsOnATracedWireAreFaded) {
+  model_->Paint();
+  TBitmap& frame = model_->Picture();
+  TTrace trace(*diagram_);
+  trace.Pin(24);
+  trace.Update(Rest, *connections_);
+  const TBitmap& shown = *trace.Highlight(frame);
+  int crossings = 0;
+  std::array<int, TDiagram::WireCount + 1> drawn{};
+  for (int k = 0; k < WireCount; ++k) drawn[WireDrawOrder[k]] = k;
+  for (int bright = 1; bright <= WireCount; ++bright) {
+    if (!trace.Highlighted(bright)) continue;
+    for (int faded = 1; faded <= WireCount; ++faded) {
+      const TWireShape& a = diagram_->Wire(bright);
+      const TWireShape& b = diagram_->Wire(faded);
+      if (trace.Highlighted(faded) || drawn[faded] < drawn[bright] ||
+          a.Horizontal() == b.Horizontal())
+        continue;
+      const TWireShape& h = a.Horizontal() ? a : b;
+      const TWireShape& v = a.Horizontal() ? b : a;
+      // A crossing proper: each passes the other's line with room to spare.
+      if (v.x <= h.x + 4 || v.x >= h.endCoord - 4 || h.y <= v.y + 4 || h.y >= v.endCoord - 4)
+        continue;
+      ++crossings;
+      EXPECT_NE(shown.Pixel(v.x, h.y), frame.Pixel(v.x, h.y)) << "W" << faded << " over W" << bright;
+    }
+  }
+  EXPECT_GT(crossings, 0);
+}
+
+// The legend's word on dashes holds for every wire: the wires that can be live without a dash
+// are exactly those too short for one, and it names them.
+TEST(LegendWords, NamesTheLiveWiresTooShortForADash) {
+  EXPECT_EQ(LiveWiresWithoutDashes(), (std::vector<int>{33, 41, 59, 90}));
+  const std::vector<std::string> notes = LegendNotes();
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+    return note.find("except W33, W41, W59 and W90: too short to show a dash") != std::string::npos;
+  }));
 }

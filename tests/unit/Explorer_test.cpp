@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenuBar>
@@ -13,10 +14,12 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
+#include "access/Accessibles.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
+#include "view/ZoomArea.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ class ExplorerTest : public ::testing::Test {
 
 QAction* ViewAction(TfrmMain& window, const QString& text) {
   for (QAction* menu : window.menuBar()->actions()) {
-    if (menu->text() != "View") continue;
+    if (menu->text().remove('&') != "View") continue;
     for (QAction* action : menu->menu()->actions()) {
       if (action->text() == text) return action;
     }
@@ -67,7 +70,7 @@ TEST_F(ExplorerTest, StatusBarNamesWhatIsUnderThePointer) {
     QPoint at;
     const char* starts;
   } const cases[] = {
-      {{200, 508}, "W24: blue with brown tracer; live, yellow dashes running leftward"},
+      {{200, 508}, "W24: blue with brown tracer (U/N); live, yellow dashes running leftward"},
       {{590, 60}, "Water tap: position 0, at rest"},
       {{885, 120}, "Point at a wire or a part"},
   };
@@ -135,4 +138,56 @@ TEST_F(ExplorerTest, LegendIsAViewMenuDockRememberedBetweenRuns) {
   EXPECT_TRUE(window->Explorer()->LegendDock().isVisible());
   ViewAction(*window, "Legend")->trigger();
   EXPECT_FALSE(QSettings().value("view/legendVisible").toBool());
+}
+
+// The air levers are named on hover like the parts; a wire's trace starts from the
+// accessibility tree's action as from a click.
+TEST_F(ExplorerTest, LeversAreNamedAndWiresTraceFromTheAccessibilityTree) {
+  auto window = Open();
+  TExplorer& explorer = *window->Explorer();
+  QTest::mouseMove(&window->PushPullLowerAir());
+  EXPECT_TRUE(explorer.StatusText().startsWith("Lower air lever: pushed in (position 0 of 3)"))
+      << explorer.StatusText().toStdString();
+  QTest::mouseMove(&window->PushPullUpperAir());
+  EXPECT_TRUE(explorer.StatusText().startsWith("Upper air lever: pushed in"))
+      << explorer.StatusText().toStdString();
+
+  QAccessibleInterface* diagram = QAccessible::queryAccessibleInterface(&window->View());
+  QAccessibleInterface* wire = diagram->child(accessibility::WireListIndex)->child(26);
+  ASSERT_NE(wire->actionInterface(), nullptr);
+  EXPECT_EQ(wire->actionInterface()->actionNames(), QStringList{"Trace"});
+  wire->actionInterface()->doAction("Trace");
+  EXPECT_EQ(explorer.Pinned(), 27);
+  EXPECT_TRUE(explorer.Explanation().contains("Cam wheel 1, right \u2192 W33"))
+      << explorer.Explanation().toStdString();
+}
+
+// A panel takes its room beside the diagram and gives it back: the trace below, the legend
+// to the right; the zoom does not change that.
+TEST_F(ExplorerTest, PanelsGrowTheWindowAndGiveTheRoomBack) {
+  auto window = Open();
+  TExplorer& explorer = *window->Explorer();
+  for (const double zoom : {1.0, 2.0}) {
+    SCOPED_TRACE(zoom);
+    window->ZoomArea().SetZoom(zoom);
+    window->resize(500, 350);
+    QApplication::processEvents();
+    const QSize start = window->size();
+    explorer.PinWire(24);
+    QApplication::processEvents();
+    EXPECT_EQ(window->width(), start.width());
+    EXPECT_GT(window->height(), start.height());
+    explorer.Unpin();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), start);
+
+    QAction* legend = ViewAction(*window, "Legend");
+    legend->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(window->width(), start.width());
+    EXPECT_EQ(window->height(), start.height());
+    legend->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), start);
+  }
 }

@@ -51,13 +51,13 @@ TEST_F(MainWindowTest, StartState) {
   EXPECT_EQ(window->PushPullUpperAir().geometry(), QRect(240, 496, 45, 126));
   EXPECT_EQ(window->PushPullLowerAir().geometry(), QRect(640, 496, 45, 126));
   EXPECT_EQ(window->centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 170));
+  // File, Edit, View, Practice, Help; File ends with Close, Help starts with the About page.
   const QList<QAction*> menus = window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(menus[0]->text().toStdString(), "File");
-  EXPECT_EQ(menus[0]->menu()->actions()[0]->text().toStdString(), "Close");
-  EXPECT_EQ(menus[1]->text().toStdString(), "View");
-  EXPECT_EQ(menus[2]->text().toStdString(), "Help");
-  EXPECT_EQ(menus[2]->menu()->actions()[0]->text().toStdString(), "About the model");
+  std::vector<std::string> titles;
+  for (QAction* menu : menus) titles.push_back(menu->text().remove('&').toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Practice", "Help"}));
+  EXPECT_EQ(menus[0]->menu()->actions().back()->text().toStdString(), "Close");
+  EXPECT_EQ(menus.back()->menu()->actions()[0]->text().toStdString(), "About the model");
   EXPECT_TRUE(reporter_.shown.empty());
 }
 

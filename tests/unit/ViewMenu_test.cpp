@@ -59,7 +59,10 @@ constexpr int TurnUpX = 374, TurnY = 520;
 
 TEST_F(ViewMenuTest, MenuAndKeys) {
   auto window = Open();
-  QMenu* view = window->menuBar()->actions()[1]->menu();
+  QMenu* view = nullptr;
+  for (QAction* menu : window->menuBar()->actions()) {
+    if (menu->text().remove('&') == "View") view = menu->menu();
+  }
   ASSERT_NE(view, nullptr);
   std::vector<std::pair<std::string, std::string>> items;
   for (QAction* action : view->actions()) {
@@ -75,7 +78,10 @@ TEST_F(ViewMenuTest, MenuAndKeys) {
                                                                      {"Zoom out", "Ctrl+-"},
                                                                      {"Actual size", "Ctrl+0"},
                                                                      {"Fit to window", "Ctrl+F"},
-                                                                     {"Legend", ""}};
+                                                                     {"Legend", ""},
+                                                                     {"Trace a wire\u2026", "Ctrl+T"},
+                                                                     {"What happened", ""},
+                                                                     {"Cable c&odes", ""}};
   EXPECT_EQ(items, expected);
   TViewControls& controls = window->ViewControls();
   EXPECT_FALSE(controls.StepAction().isEnabled());

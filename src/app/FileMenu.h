@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "keep/Picture.h"
+#include "keep/StateFile.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class THandlerGuard;
+class TExplorer;
+class TModelView;
+class TViewControls;
+class TZoomArea;
+
+// The window's commands for keeping and sharing a state: File > Open state…, Save state…,
+// Export picture…, Print…; Edit > Copy picture; View > Cable codes (an overlay on the view,
+// remembered). Every command runs in the window's handler guard: a file that cannot be read
+// or written is reported in one box and changes nothing.
+class TFileMenu : public QObject {
+ public:
+  struct TParts {
+    QMainWindow& window;
+    QMenu& fileMenu;
+    QAction* fileMenuEnd;  // the new actions go before it (Close)
+    QMenu& viewMenu;
+    THandlerGuard& guard;
+    std::function<TUnit*()> unit;  // null while there is no model
+    std::function<TExplorer*()> explorer;
+    TModelView& view;
+    TViewControls& controls;
+    TZoomArea& zoomArea;
+  };
+
+  explicit TFileMenu(TParts parts);
+
+  // The state now, as a state file keeps it.
+  TSavedState CurrentState() const;
+  // Puts the window into a saved state.
+  void ApplyState(const TSavedState& state);
+  // Reads a state file and applies it; a bad file is reported and changes nothing. True when
+  // it was applied.
+  bool OpenState(const QString& path);
+  bool SaveState(const QString& path);
+  // Writes the picture with the options; reported and false on failure.
+  bool ExportPicture(const QString& path, const TPictureOptions& options);
+  // The picture as the clipboard gets it.
+  void CopyPicture();
+
+  bool CableCodesShown() const;
+  QAction& CableCodesAction() const { return *cableCodes_; }
+  QAction& OpenAction() const { return *open_; }
+  QAction& SaveAction() const { return *save_; }
+  QAction& ExportAction() const { return *export_; }
+  QAction& PrintAction() const { return *print_; }
+  QAction& CopyAction() const { return *copy_; }
+
+ private:
+  void AskOpen();
+  void AskSave();
+  void AskExport();
+  void Print();
+  // Runs a command in the guard; `message` non-empty is shown as its error.
+  bool Report(const QString& message);
+  TPictureOptions ViewOptions() const;
+
+  TParts parts_;
+  QAction* open_ = nullptr;
+  QAction* save_ = nullptr;
+  QAction* export_ = nullptr;
+  QAction* print_ = nullptr;
+  QAction* copy_ = nullptr;
+  QAction* cableCodes_ = nullptr;
+  QString folder_;  // where the last file was opened or saved; at first the documents folder
+};

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "circuit/Exercise.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QAccessibleEvent;
+class QActionGroup;
+class TCircuit;
+class TSolver;
+class TModelView;
+struct TDiagram;
+class THitMap;
+
+// One finished attempt, as a line of the attempts file.
+struct TAttemptRecord {
+  QString exercise;  // the exercise file's name
+  QDateTime started;
+  qint64 seconds = 0;
+  int probes = 0;
+  int calls = 0;
+  int hints = 0;
+  int score = 0;
+};
+QString AttemptsHeader();
+QString AttemptLine(const TAttemptRecord& record);  // CSV, fields quoted where they need it
+
+// Practice: fault-finding exercises in the window. The Practice menu opens an exercise, puts
+// faults in by hand, offers the probe tools, the battery switch, hints, calling the fault and
+// ending; the Practice panel shows the complaint, the tools, the readings and, at the end, the
+// score, the fault and the probes. Nothing of it is drawn into the frame, and nothing is built
+// (no circuit, no hit map, no panel) until the first exercise starts; until then clicks on the
+// diagram go where they always went.
+class TPractice : public QObject {
+ public:
+  struct TPlaces {
+    QMainWindow& window;
+    TModelView& view;
+    QMenu& before;  // the Practice menu goes in front of this one (Help)
+  };
+  using TUnitSource = std::function<TUnit*()>;
+  using TRun = std::function<void(const std::function<void()>&)>;
+  using TEventSink = std::function<void(QAccessibleEvent& event)>;
+  using TMessageSink = std::function<void(const QString& text)>;
+
+  TPractice(TPlaces places, TUnitSource unit, TRun run);
+  ~TPractice() override;
+
+  // Opens an exercise and starts it; `draw` picks the fault of a "one at random" list (none:
+  // at random). A file that cannot be used raises EPlatformError naming it, and changes nothing.
+  void OpenExercise(const QString& path, std::optional<unsigned> draw = std::nullopt);
+  // Puts these faults in instead of the exercise's (with none running: starts a practice of
+  // its own on them, every tool allowed).
+  void PutInFaults(const std::vector<TFault>& faults);
+  bool Running() const { return running_; }
+  const TExercise* Exercise() const { return exercise_ ? &*exercise_ : nullptr; }
+  const std::vector<TFault>& Faults() const { return faults_; }
+
+  // The tool a click on the diagram uses (none: clicks act as without practice).
+  void SetTool(std::optional<TTool> tool);
+  std::optional<TTool> Tool() const { return tool_; }
+  void SetBattery(TBattery battery);
+
+  // The probe point under a diagram pixel (an index into the circuit's points), or -1.
+  int PointAt(int x, int y);
+  // A click with the present tool at a diagram pixel: the test lamp reads at once (to ground);
+  // the meters take the red lead's point, then the black lead's (bare paper: ground).
+  void ClickAt(int x, int y);
+  // Takes a reading: the test lamp on `point` (to ground, or to the battery's positive
+  // terminal with `second` naming "Battery +"), a meter between `point` and `second`. Returns
+  // the reading in words, as the panel shows it; empty when the tool is not allowed.
+  QString Probe(TTool tool, int point, int second);
+  void TakeHint();
+  // Calls a fault: true when it is one of the faults put in, which ends the attempt.
+  bool CallFault(const TFault& fault);
+  // Ends the attempt (without the right call: score 0).
+  void EndExercise();
+
+  const TCircuit& Circuit();
+  QMenu& Menu() { return *menu_; }
+  QDockWidget* Dock() const { return dock_; }
+  QLabel* Live() const { return live_; }
+  QStringList Readings() const { return readings_; }
+  std::optional<int> LastScore() const { return lastScore_; }
+  // Where the attempts are written: attempts.csv in the user's data folder.
+  static QString AttemptsFile();
+
+  void SetEventSink(TEventSink sink) { sink_ = std::move(sink); }
+  // Where the end's message goes (by default a box that does not hold up the window).
+  void SetMessageSink(TMessageSink sink) { message_ = std::move(sink); }
+
+  // Dialogs behind the menu.
+  void AskExercise();
+  void AskFaults();
+  void AskProbe();
+  void AskCall();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildPanel();
+  void BuildLookup();
+  void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName);
+  void Finish(bool solved);
+  void RefreshPanel();
+  void RefreshActions();
+  void Announce(const QString& text);
+  void ShowMessage(const QString& text);
+  void WriteAttempt(const TAttemptRecord& record);
+  QString PointName(int point) const;
+
+  QMainWindow& window_;
+  TModelView& view_;
+  TUnitSource unit_;
+  TRun run_;
+  TEventSink sink_;
+  TMessageSink message_;
+
+  QMenu* menu_ = nullptr;
+  QAction* open_ = nullptr;
+  QAction* faultsAction_ = nullptr;
+  QActionGroup* toolGroup_ = nullptr;
+  std::array<QAction*, ToolCount> tools_{};
+  QAction* battery_ = nullptr;
+  QAction* probe_ = nullptr;
+  QAction* hint_ = nullptr;
+  QAction* call_ = nullptr;
+  QAction* end_ = nullptr;
+
+  QDockWidget* dock_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* complaint_ = nullptr;
+  QLabel* toolsText_ = nullptr;
+  QListWidget* readingList_ = nullptr;
+  QLabel* hintsText_ = nullptr;
+  QLabel* result_ = nullptr;
+  QLabel* live_ = nullptr;
+
+  std::unique_ptr<TCircuit> circuit_;
+  std::unique_ptr<TSolver> solver_;
+  std::unique_ptr<TDiagram> diagram_;
+  std::unique_ptr<THitMap> hitMap_;
+
+  std::optional<TExercise> exercise_;
+  std::vector<TFault> faults_;
+  QString fileName_;
+  bool running_ = false;
+  std::optional<TTool> tool_;
+  TBattery batteryState_ = TBattery::Connected;
+  int redLead_ = -1;  // the meter's first point, while it waits for the second
+  TAttempt attempt_;
+  int calls_ = 0;
+  QDateTime started_;
+  QStringList readings_;
+  QStringList hintTexts_;
+  std::optional<int> lastScore_;
+  bool pressed_ = false;
+};

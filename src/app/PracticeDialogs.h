@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "circuit/Exercise.h"
+
+class QWidget;
+class TCircuit;
+
+// The Practice menu's dialogs. Each returns nothing when cancelled.
+
+// A teacher's faults put in by hand: a list, each a fault kind, a wire or part, and ohms
+// where they apply; starts from `current`.
+std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
+                                                    const std::vector<TFault>& current);
+
+// The mechanic's call: a part or wire and a fault kind.
+std::optional<TFault> AskFaultToCall(QWidget* parent);
+
+// A reading chosen from lists, for the keyboard and screen readers: the tool (of those
+// allowed), the point, and the second point (the meter's black lead; the test lamp's clip:
+// ground or the battery's positive terminal). Points are indices into the circuit's points.
+struct TProbeChoice {
+  TTool tool = TTool::TestLamp;
+  int point = -1;
+  int second = -1;
+};
+std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circuit,
+                                           const TExercise& exercise, std::optional<TTool> tool);

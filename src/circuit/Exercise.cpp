@@ -1,0 +1,328 @@
+#include "circuit/Exercise.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Bounds that keep a hostile file from costing much.
+constexpr int MaxFaults = 64;
+constexpr int MaxHints = 32;
+constexpr int MaxTextLength = 4000;
+constexpr qint64 MaxFileBytes = 1 << 20;
+constexpr int MaxCost = 100;
+constexpr int MaxPar = 100;
+constexpr double MaxOhms = 1e6;
+
+constexpr const char* ToolNames[ToolCount] = {"test lamp", "voltmeter", "ohmmeter"};
+
+int LineOf(const QByteArray& bytes, int offset) {
+  const int end = std::clamp(offset, 0, static_cast<int>(bytes.size()));
+  return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
+}
+
+class TReader {
+ public:
+  QString field;
+  QString what;
+
+  bool Failed() const { return !what.isEmpty(); }
+  void Fail(const QString& at, const QString& message) {
+    if (Failed()) return;
+    field = at;
+    what = message;
+  }
+
+  std::string Text(const QJsonObject& object, const QString& path, const char* key, bool required) {
+    const QJsonValue value = object.value(key);
+    const QString at = path.isEmpty() ? QString(key) : path + "." + key;
+    if (value.isUndefined()) {
+      if (required) Fail(at, "missing");
+      return {};
+    }
+    if (!value.isString()) {
+      Fail(at, "must be text");
+      return {};
+    }
+    if (value.toString().size() > MaxTextLength) {
+      Fail(at, QString("longer than %1 characters").arg(MaxTextLength));
+      return {};
+    }
+    return value.toString().toStdString();
+  }
+
+  std::optional<int> Whole(const QJsonValue& value, const QString& at, int lowest, int highest) {
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || number != std::floor(number) || number < lowest || number > highest) {
+      Fail(at, QString("must be a whole number from %1 to %2").arg(lowest).arg(highest));
+      return std::nullopt;
+    }
+    return static_cast<int>(number);
+  }
+
+  std::optional<TFault> Fault(const QJsonValue& value, const QString& at) {
+    if (!value.isObject()) {
+      Fail(at, "must be an object with a \"kind\"");
+      return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    const std::string kindName = Text(object, at, "kind", true);
+    if (Failed()) return std::nullopt;
+    const std::optional<TFaultKind> kind = FaultKindNamed(kindName);
+    if (!kind) {
+      Fail(at + ".kind",
+           QString("unknown fault kind \"%1\"").arg(QString::fromStdString(kindName)));
+      return std::nullopt;
+    }
+    TFault fault;
+    fault.kind = *kind;
+    if (OnWire(*kind)) {
+      const std::string wire = Text(object, at, "wire", true);
+      if (Failed()) return std::nullopt;
+      const std::optional<int> number = WireByName(wire);
+      if (!number) {
+        Fail(at + ".wire", QString("\"%1\" is no wire of the diagram (W1 to W%2)")
+                               .arg(QString::fromStdString(wire))
+                               .arg(WireCount));
+        return std::nullopt;
+      }
+      fault.wire = *number;
+      if (*kind == TFaultKind::HighResistance && object.contains("ohms")) {
+        const QJsonValue ohms = object.value("ohms");
+        if (!ohms.isDouble() || !(ohms.toDouble() > 0.0) || ohms.toDouble() > MaxOhms) {
+          Fail(at + ".ohms", QString("must be a number above 0, at most %1").arg(MaxOhms));
+          return std::nullopt;
+        }
+        fault.ohms = ohms.toDouble();
+      }
+    } else {
+      const std::string partName = Text(object, at, "part", true);
+      if (Failed()) return std::nullopt;
+      const std::optional<TPartId> part = PartByName(partName);
+      if (!part) {
+        Fail(at + ".part",
+             QString("\"%1\" is no part of the diagram").arg(QString::fromStdString(partName)));
+        return std::nullopt;
+      }
+      fault.part = *part;
+      if (*kind == TFaultKind::ContactOpen) {
+        const std::optional<int> contact = Whole(object.value("contact"), at + ".contact", 0, 99);
+        if (!contact) return std::nullopt;
+        fault.contact = *contact;
+      }
+    }
+    const std::string misfit = FaultMisfit(fault);
+    if (!misfit.empty()) {
+      Fail(at, QString::fromStdString(misfit));
+      return std::nullopt;
+    }
+    return fault;
+  }
+
+  TExercise Exercise(const QJsonObject& root) {
+    TExercise exercise;
+    const QJsonValue format = root.value("format");
+    if (format.isUndefined()) {
+      Fail("format", "missing");
+      return exercise;
+    }
+    if (!format.isDouble() || format.toDouble() != ExerciseFormat) {
+      Fail("format", QString("must be %1 (this program reads format %1)").arg(ExerciseFormat));
+      return exercise;
+    }
+    exercise.title = Text(root, "", "title", true);
+    exercise.complaint = Text(root, "", "complaint", true);
+    if (Failed()) return exercise;
+
+    const QJsonValue faults = root.value("faults");
+    if (!faults.isArray()) {
+      Fail("faults", faults.isUndefined() ? "missing" : "must be a list");
+      return exercise;
+    }
+    const QJsonArray faultList = faults.toArray();
+    if (faultList.isEmpty()) {
+      Fail("faults", "empty: an exercise needs at least one fault");
+      return exercise;
+    }
+    if (faultList.size() > MaxFaults) {
+      Fail("faults", QString("more than %1").arg(MaxFaults));
+      return exercise;
+    }
+    for (int i = 0; i < faultList.size() && !Failed(); ++i) {
+      const std::optional<TFault> fault = Fault(faultList[i], QString("faults[%1]").arg(i));
+      if (fault) exercise.faults.push_back(*fault);
+    }
+    if (Failed()) return exercise;
+
+    const std::string pick = Text(root, "", "pick", false);
+    if (Failed()) return exercise;
+    if (pick.empty() || pick == "all") {
+      exercise.pick = TFaultPick::All;
+    } else if (pick == "one at random") {
+      exercise.pick = TFaultPick::OneAtRandom;
+    } else {
+      Fail("pick", "must be \"all\" or \"one at random\"");
+      return exercise;
+    }
+
+    const QJsonValue tools = root.value("tools");
+    if (!tools.isArray() || tools.toArray().isEmpty()) {
+      Fail("tools", tools.isUndefined() ? "missing" : "must be a list of at least one tool");
+      return exercise;
+    }
+    const QJsonArray toolList = tools.toArray();
+    for (int i = 0; i < toolList.size() && i < ToolCount * 4; ++i) {
+      const QString name = toolList[i].toString();
+      const auto found = std::find(std::begin(ToolNames), std::end(ToolNames), name.toStdString());
+      if (!toolList[i].isString() || found == std::end(ToolNames)) {
+        Fail(QString("tools[%1]").arg(i), "must be \"test lamp\", \"voltmeter\" or \"ohmmeter\"");
+        return exercise;
+      }
+      exercise.tools[found - std::begin(ToolNames)] = true;
+    }
+
+    const QJsonValue hints = root.value("hints");
+    if (!hints.isUndefined()) {
+      if (!hints.isArray() || hints.toArray().size() > MaxHints) {
+        Fail("hints", QString("must be a list of at most %1").arg(MaxHints));
+        return exercise;
+      }
+      const QJsonArray hintList = hints.toArray();
+      for (int i = 0; i < hintList.size(); ++i) {
+        const QString at = QString("hints[%1]").arg(i);
+        if (!hintList[i].isObject()) {
+          Fail(at, "must be an object with \"text\" and \"cost\"");
+          return exercise;
+        }
+        const QJsonObject hint = hintList[i].toObject();
+        THint read;
+        read.text = Text(hint, at, "text", true);
+        const std::optional<int> cost = Whole(hint.value("cost"), at + ".cost", 0, MaxCost);
+        if (Failed() || !cost) return exercise;
+        read.cost = *cost;
+        exercise.hints.push_back(std::move(read));
+      }
+    }
+
+    const QJsonValue start = root.value("start");
+    int controls[4] = {0, 0, 0, 0};
+    if (!start.isUndefined()) {
+      if (!start.isObject()) {
+        Fail("start", "must be an object");
+        return exercise;
+      }
+      const QJsonObject object = start.toObject();
+      const struct {
+        const char* key;
+        int lowest;
+        int highest;
+      } rows[4] = {{"upper selector", -4, 4},
+                   {"lower selector", 0, 4},
+                   {"upper air lever", 0, 3},
+                   {"lower air lever", 0, 3}};
+      for (int i = 0; i < 4; ++i) {
+        if (!object.contains(rows[i].key)) continue;
+        const std::optional<int> value =
+            Whole(object.value(rows[i].key), QString("start.") + rows[i].key, rows[i].lowest,
+                  rows[i].highest);
+        if (!value) return exercise;
+        controls[i] = *value;
+      }
+    }
+    exercise.start = ControlState(controls[0], controls[1], controls[2], controls[3]);
+
+    if (root.contains("par")) {
+      const std::optional<int> par = Whole(root.value("par"), "par", 1, MaxPar);
+      if (!par) return exercise;
+      exercise.par = *par;
+    }
+    return exercise;
+  }
+};
+
+}  // namespace
+
+const char* ToolName(TTool tool) { return ToolNames[static_cast<int>(tool)]; }
+
+TUnitState ControlState(int upper, int lower, int upperLever, int lowerLever) {
+  TUnitState state;
+  state.selectors = {static_cast<std::int16_t>(upper), static_cast<std::int16_t>(lower)};
+  state.levers = {static_cast<std::uint8_t>(upperLever), static_cast<std::uint8_t>(lowerLever)};
+  const bool relay1 = upper < 0;
+  const bool relay2 = upper > 0 || (upper == 0 && lower > 0);
+  state.relays = {static_cast<std::uint8_t>(relay1 ? 0 : 1),
+                  static_cast<std::uint8_t>(relay2 ? 0 : 1)};
+  return state;
+}
+
+std::vector<TFault> TExercise::FaultsFor(unsigned draw) const {
+  if (pick == TFaultPick::All || faults.empty()) return faults;
+  return {faults[draw % faults.size()]};
+}
+
+TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName) {
+  TExerciseRead read;
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    read.error = QString("%1: not JSON: line %2: %3")
+                     .arg(fileName)
+                     .arg(LineOf(bytes, parseError.offset))
+                     .arg(parseError.errorString());
+    return read;
+  }
+  if (!document.isObject()) {
+    read.error = fileName + ": not an exercise (the file holds no JSON object)";
+    return read;
+  }
+  TReader reader;
+  TExercise exercise = reader.Exercise(document.object());
+  if (reader.Failed()) {
+    read.error = QString("%1: field \"%2\": %3").arg(fileName, reader.field, reader.what);
+    return read;
+  }
+  read.exercise = std::move(exercise);
+  return read;
+}
+
+TExerciseRead ReadExerciseFile(const QString& path) {
+  TExerciseRead read;
+  const QString name = QFileInfo(path).fileName();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    read.error = QString("%1: cannot be read (%2)").arg(path, file.errorString());
+    return read;
+  }
+  if (file.size() > MaxFileBytes) {
+    read.error = QString("%1: too large for an exercise (over 1 MB)").arg(name);
+    return read;
+  }
+  return ReadExercise(file.readAll(), name);
+}
+
+int Score(const TExercise& exercise, const TAttempt& attempt) {
+  const double efficiency =
+      attempt.probes <= exercise.par ? 50.0 : 50.0 * exercise.par / attempt.probes;
+  int away = 0;
+  away += attempt.end.Selector(TSelectorId::Upper) != 0 ? 1 : 0;
+  away += attempt.end.Selector(TSelectorId::Lower) != 0 ? 1 : 0;
+  away += attempt.end.Lever(TLeverId::Upper) != 0 ? 1 : 0;
+  away += attempt.end.Lever(TLeverId::Lower) != 0 ? 1 : 0;
+  away += attempt.battery == TBattery::Disconnected ? 1 : 0;
+  const double tidiness = std::max(0.0, 50.0 - 10.0 * away);
+  double score = efficiency + tidiness;
+  std::vector<bool> taken(exercise.hints.size(), false);
+  for (int hint : attempt.hintsTaken) {
+    if (hint < 0 || hint >= static_cast<int>(exercise.hints.size()) || taken[hint]) continue;
+    taken[hint] = true;
+    score -= exercise.hints[hint].cost;
+  }
+  for (int call = 0; call < attempt.wrongCalls && score > 0.0; ++call) score /= 2.0;
+  return std::max(0, static_cast<int>(std::lround(score)));
+}

@@ -1,0 +1,147 @@
+#include "circuit/Faults.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "circuit/PartEnds.h"
+
+namespace {
+
+struct TKindRow {
+  TFaultKind kind;
+  const char* name;
+  bool onWire;
+};
+
+constexpr std::array<TKindRow, FaultKindCount> KindRows{{
+    {TFaultKind::OpenWire, "open wire", true},
+    {TFaultKind::HighResistance, "high resistance", true},
+    {TFaultKind::ShortToGround, "short to ground", true},
+    {TFaultKind::BlownFuse, "blown fuse", false},
+    {TFaultKind::RelayStuckOpen, "relay stuck open", false},
+    {TFaultKind::RelayStuckClosed, "relay stuck closed", false},
+    {TFaultKind::RelayCoilOpen, "relay coil open", false},
+    {TFaultKind::DiodeOpen, "diode open", false},
+    {TFaultKind::DiodeShorted, "diode shorted", false},
+    {TFaultKind::ActuatorSeized, "actuator seized", false},
+    {TFaultKind::ContactOpen, "contact open", false},
+}};
+
+const TKindRow& RowOf(TFaultKind kind) { return KindRows[static_cast<int>(kind)]; }
+
+// The part kind a part fault must lie on.
+std::optional<TPartKind> PartKindFor(TFaultKind kind) {
+  switch (kind) {
+    case TFaultKind::BlownFuse: return TPartKind::Fuse;
+    case TFaultKind::RelayStuckOpen:
+    case TFaultKind::RelayStuckClosed:
+    case TFaultKind::RelayCoilOpen: return TPartKind::Relay;
+    case TFaultKind::DiodeOpen:
+    case TFaultKind::DiodeShorted: return TPartKind::Diode;
+    case TFaultKind::ActuatorSeized: return TPartKind::Actuator;
+    default: return std::nullopt;
+  }
+}
+
+const char* PartKindWords(TPartKind kind) {
+  switch (kind) {
+    case TPartKind::Fuse: return "the fuse";
+    case TPartKind::Relay: return "a relay";
+    case TPartKind::Diode: return "a diode";
+    case TPartKind::Actuator: return "an actuator";
+    default: return "a cam wheel or an air lever";
+  }
+}
+
+}  // namespace
+
+bool OnWire(TFaultKind kind) { return RowOf(kind).onWire; }
+
+const char* FaultKindName(TFaultKind kind) { return RowOf(kind).name; }
+
+std::optional<TFaultKind> FaultKindNamed(std::string_view name) {
+  for (const TKindRow& row : KindRows) {
+    if (name == row.name) return row.kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<TPartId> PartByName(std::string_view name) {
+  for (const TPartRow& row : Parts()) {
+    if (name == row.name) return row.id;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> WireByName(std::string_view name) {
+  if (name.size() < 2 || name.front() != 'W') return std::nullopt;
+  int wire = 0;
+  const char* first = name.data() + 1;
+  const char* last = name.data() + name.size();
+  const auto [end, error] = std::from_chars(first, last, wire);
+  if (error != std::errc() || end != last || *first == '0') return std::nullopt;
+  if (wire < 1 || wire > WireCount) return std::nullopt;
+  return wire;
+}
+
+std::string FaultMisfit(const TFault& fault) {
+  if (static_cast<int>(fault.kind) >= FaultKindCount) return "unknown fault kind";
+  if (OnWire(fault.kind)) {
+    if (fault.wire < 1 || fault.wire > WireCount) {
+      return "W" + std::to_string(fault.wire) + " does not exist";
+    }
+    if (fault.kind == TFaultKind::HighResistance &&
+        !(fault.ohms > 0.0 && std::isfinite(fault.ohms)))
+      return "a high resistance needs a positive number of ohms";
+    return {};
+  }
+  if (static_cast<int>(fault.part) >= PartCount) return "no such part";
+  const TPartRow& part = Part(fault.part);
+  if (fault.kind == TFaultKind::ContactOpen) {
+    if (part.kind != TPartKind::CamWheel && part.kind != TPartKind::Lever) {
+      return std::string(part.name) + " is not " + PartKindWords(TPartKind::CamWheel);
+    }
+    const bool lever = part.kind == TPartKind::Lever;
+    const int count = part_ends::SwitchContactCount(fault.part);
+    const bool exists = lever ? fault.contact >= 0 && fault.contact < count
+                              : fault.contact >= 1 && fault.contact <= count;
+    if (!exists) {
+      return std::string(part.name) + " has no contact " + std::to_string(fault.contact);
+    }
+    return {};
+  }
+  const TPartKind wanted = *PartKindFor(fault.kind);
+  if (part.kind != wanted) return std::string(part.name) + " is not " + PartKindWords(wanted);
+  return {};
+}
+
+std::string DescribeFault(const TFault& fault) {
+  std::ostringstream words;
+  if (OnWire(fault.kind)) {
+    words << 'W' << fault.wire << ": " << FaultKindName(fault.kind);
+    if (fault.kind == TFaultKind::HighResistance) words << " (" << fault.ohms << " ohm)";
+    return words.str();
+  }
+  if (fault.kind == TFaultKind::ContactOpen) {
+    words << (FaultMisfit(fault).empty() ? part_ends::ContactWords(fault.part, fault.contact)
+                                         : std::string(Part(fault.part).name))
+          << ": contact open";
+    return words.str();
+  }
+  std::string kind = FaultKindName(fault.kind);
+  // "Relay 2: stuck closed" rather than "Relay 2: relay stuck closed".
+  for (const char* prefix : {"relay ", "diode ", "actuator "}) {
+    if (kind.rfind(prefix, 0) == 0) kind.erase(0, std::string(prefix).size());
+  }
+  words << Part(fault.part).name << ": " << kind;
+  return words.str();
+}
+
+bool SameFault(const TFault& a, const TFault& b) {
+  if (a.kind != b.kind) return false;
+  if (OnWire(a.kind)) return a.wire == b.wire;
+  if (a.kind == TFaultKind::ContactOpen) return a.part == b.part && a.contact == b.contact;
+  return a.part == b.part;
+}

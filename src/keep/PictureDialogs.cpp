@@ -1,0 +1,82 @@
+#include "keep/PictureDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QToolBar>
+
+std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat format,
+                                                 const TPictureOptions& initial) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Picture options");
+  auto* form = new QFormLayout(&dialog);
+  auto* scale = new QSpinBox;
+  scale->setRange(1, 4);
+  scale->setValue(initial.scale);
+  scale->setSuffix(" \u00D7");
+  scale->setEnabled(format == TPictureFormat::Png);
+  scale->setAccessibleName("Scale");
+  form->addRow("&Scale:", scale);
+  const auto addCheck = [&](const char* text, bool checked) {
+    auto* box = new QCheckBox(text);
+    box->setChecked(checked);
+    form->addRow(box);
+    return box;
+  };
+  QCheckBox* legend = addCheck("With the &legend", initial.legend == TShow::With);
+  QCheckBox* caption = addCheck("With a &caption in words", initial.caption == TShow::With);
+  QCheckBox* codes = addCheck("With the cable c&odes", initial.cableCodes == TShow::With);
+  QCheckBox* blackAndWhite = addCheck("&Black and white", initial.ink == TInk::BlackAndWhite);
+  blackAndWhite->setEnabled(format != TPictureFormat::Png);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+
+  TPictureOptions options = initial;
+  options.scale = scale->value();
+  options.legend = legend->isChecked() ? TShow::With : TShow::Without;
+  options.caption = caption->isChecked() ? TShow::With : TShow::Without;
+  options.cableCodes = codes->isChecked() ? TShow::With : TShow::Without;
+  options.ink =
+      blackAndWhite->isChecked() && blackAndWhite->isEnabled() ? TInk::BlackAndWhite : TInk::Colour;
+  return options;
+}
+
+void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName("Climate-control unit wiring");
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle("Print");
+  auto* blackAndWhite = new QAction("Black and white", &preview);
+  blackAndWhite->setCheckable(true);
+  blackAndWhite->setChecked(initial.ink == TInk::BlackAndWhite);
+  if (auto* toolBar = preview.findChild<QToolBar*>()) {
+    toolBar->addSeparator();
+    toolBar->addAction(blackAndWhite);
+  }
+  QObject::connect(blackAndWhite, &QAction::toggled, &preview, [&preview] {
+    if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->updatePreview();
+  });
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+    TPictureOptions options = initial;
+    options.legend = TShow::With;
+    options.caption = TShow::With;
+    if (blackAndWhite->isChecked() || target->colorMode() == QPrinter::GrayScale) {
+      options.ink = TInk::BlackAndWhite;
+    }
+    QPainter painter(target);
+    const QRectF page = target->pageRect(QPrinter::DevicePixel);
+    PaintPage(painter, QRectF(0, 0, page.width(), page.height()), unit, options);
+  });
+  preview.exec();
+}

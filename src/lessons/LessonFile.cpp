@@ -1,0 +1,357 @@
+#include "lessons/LessonFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <cmath>
+
+#include "model/WireTable.h"
+
+namespace {
+
+// Bounds that keep a hostile file from costing much.
+constexpr int MaxSteps = 200;
+constexpr int MaxListLength = 128;
+constexpr int MaxTextLength = 4000;
+constexpr int MaxPauseMs = 60000;
+
+// What went wrong, and where (a field path such as "steps[2].wait.control").
+struct TFault {
+  QString field;
+  QString what;
+};
+
+class TReader {
+ public:
+  std::optional<TFault> fault;
+
+  void Fail(const QString& field, const QString& what) {
+    if (!fault) fault = TFault{field, what};
+  }
+
+  // A required or optional string of at most MaxTextLength characters.
+  std::string Text(const QJsonObject& object, const QString& path, const char* key, bool required) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined()) {
+      if (required) Fail(Join(path, key), "missing");
+      return {};
+    }
+    if (!value.isString()) {
+      Fail(Join(path, key), "must be text");
+      return {};
+    }
+    if (value.toString().size() > MaxTextLength) {
+      Fail(Join(path, key), QString("longer than %1 characters").arg(MaxTextLength));
+      return {};
+    }
+    return value.toString().toStdString();
+  }
+
+  std::optional<int> Whole(const QJsonValue& value, const QString& field, int lowest, int highest) {
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || number != std::floor(number) || number < lowest || number > highest) {
+      Fail(field, QString("must be a whole number from %1 to %2").arg(lowest).arg(highest));
+      return std::nullopt;
+    }
+    return static_cast<int>(number);
+  }
+
+  std::optional<TPartId> PartOf(const QJsonValue& value, const QString& field) {
+    const std::optional<TPartId> part =
+        value.isString() ? PartNamed(value.toString().toStdString()) : std::nullopt;
+    if (!part) Fail(field, QString("\"%1\" is no part of the diagram").arg(value.toString()));
+    return part;
+  }
+
+  std::optional<TPartId> ControlOf(const QJsonValue& value, const QString& field) {
+    const std::optional<TPartId> part = PartOf(value, field);
+    if (part && !IsControl(*part)) {
+      Fail(field, QString("\"%1\" is no control (Upper selector, Lower selector, Upper air lever, "
+                          "Lower air lever)")
+                      .arg(value.toString()));
+      return std::nullopt;
+    }
+    return part;
+  }
+
+  // A wire named "W1".."W100".
+  std::optional<int> WireOf(const QString& name) {
+    if (name.size() < 2 || name[0].toUpper() != 'W') return std::nullopt;
+    bool ok = false;
+    const int number = name.mid(1).toInt(&ok);
+    if (!ok || number < 1 || number > WireCount) return std::nullopt;
+    return number;
+  }
+
+  // {"control": "Upper selector", "value": 1}
+  std::optional<TControlValue> Setting(const QJsonValue& value, const QString& field) {
+    if (!value.isObject()) {
+      Fail(field, "must be an object with \"control\" and \"value\"");
+      return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    const std::optional<TPartId> control =
+        ControlOf(object.value("control"), Join(field, "control"));
+    if (!control) return std::nullopt;
+    const std::optional<int> setting = Whole(object.value("value"), Join(field, "value"),
+                                             ControlLowest(*control), ControlHighest(*control));
+    if (!setting) return std::nullopt;
+    return TControlValue{*control, *setting};
+  }
+
+  TLessonWait Wait(const QJsonValue& value, const QString& field) {
+    TLessonWait wait;
+    if (value.isUndefined() || value.isNull()) return wait;
+    if (value.isString() && value.toString() == "next") return wait;
+    if (!value.isObject()) {
+      Fail(field, "must be \"next\" or an object with \"event\" or \"control\"");
+      return wait;
+    }
+    const QJsonObject object = value.toObject();
+    if (object.contains("control")) {
+      if (const std::optional<TControlValue> setting = Setting(object, field)) {
+        wait.kind = TWaitKind::Control;
+        wait.control = *setting;
+      }
+      return wait;
+    }
+    if (!object.contains("event")) {
+      Fail(field, "needs \"event\" or \"control\"");
+      return wait;
+    }
+    const std::optional<TUnitEventKind> kind =
+        EventKindNamed(object.value("event").toString().toStdString());
+    if (!kind) {
+      Fail(Join(field, "event"),
+           QString("\"%1\" is no event of the unit").arg(object.value("event").toString()));
+      return wait;
+    }
+    wait.kind = TWaitKind::Event;
+    wait.event = *kind;
+    if (object.contains("part")) wait.part = PartOf(object.value("part"), Join(field, "part"));
+    if (object.contains("to")) wait.to = Whole(object.value("to"), Join(field, "to"), -9, 9);
+    return wait;
+  }
+
+  std::optional<TLessonCheck> Check(const QJsonValue& value, const QString& field) {
+    if (!value.isObject()) {
+      Fail(field, "must be an object");
+      return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    TLessonCheck check;
+    const auto flag = [&](const char* key) -> std::optional<bool> {
+      if (!object.value(key).isBool()) {
+        Fail(Join(field, key), "must be true or false");
+        return std::nullopt;
+      }
+      return object.value(key).toBool();
+    };
+    if (object.contains("relay")) {
+      const std::optional<TPartId> relay = PartOf(object.value("relay"), Join(field, "relay"));
+      if (!relay) return std::nullopt;
+      if (Part(*relay).kind != TPartKind::Relay) {
+        Fail(Join(field, "relay"), "is no relay");
+        return std::nullopt;
+      }
+      const std::optional<bool> energised = flag("energised");
+      if (!energised) return std::nullopt;
+      check.kind = TCheckKind::Relay;
+      check.part = *relay;
+      check.holds = *energised;
+      return check;
+    }
+    if (object.contains("wire")) {
+      const std::optional<int> wire = WireOf(object.value("wire").toString());
+      if (!wire) {
+        Fail(Join(field, "wire"), "must name a wire, \"W1\" to \"W100\"");
+        return std::nullopt;
+      }
+      const std::optional<bool> live = flag("live");
+      if (!live) return std::nullopt;
+      check.kind = TCheckKind::Wire;
+      check.wire = *wire;
+      check.holds = *live;
+      return check;
+    }
+    if (object.contains("actuator")) {
+      const std::optional<TPartId> actuator =
+          PartOf(object.value("actuator"), Join(field, "actuator"));
+      if (!actuator) return std::nullopt;
+      if (Part(*actuator).kind != TPartKind::Actuator) {
+        Fail(Join(field, "actuator"), "is no actuator");
+        return std::nullopt;
+      }
+      const std::optional<int> position =
+          Whole(object.value("position"), Join(field, "position"), 0, 9);
+      if (!position) return std::nullopt;
+      check.kind = TCheckKind::Actuator;
+      check.part = *actuator;
+      check.value = *position;
+      return check;
+    }
+    if (object.contains("control")) {
+      const std::optional<TControlValue> setting = Setting(object, field);
+      if (!setting) return std::nullopt;
+      check.kind = TCheckKind::Control;
+      check.part = setting->control;
+      check.value = setting->value;
+      return check;
+    }
+    Fail(field, "needs \"relay\", \"wire\", \"actuator\" or \"control\"");
+    return std::nullopt;
+  }
+
+  // A JSON array of at most MaxListLength entries (absent: empty).
+  QJsonArray List(const QJsonObject& object, const QString& path, const char* key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined()) return {};
+    if (!value.isArray()) {
+      Fail(Join(path, key), "must be a list");
+      return {};
+    }
+    if (value.toArray().size() > MaxListLength) {
+      Fail(Join(path, key), QString("has more than %1 entries").arg(MaxListLength));
+      return {};
+    }
+    return value.toArray();
+  }
+
+  TLessonStep Step(const QJsonValue& value, const QString& field) {
+    TLessonStep step;
+    if (!value.isObject()) {
+      Fail(field, "must be an object");
+      return step;
+    }
+    const QJsonObject object = value.toObject();
+    step.title = Text(object, field, "title", true);
+    step.text = Text(object, field, "text", true);
+    step.nudge = Text(object, field, "nudge", false);
+    const QJsonArray highlight = List(object, field, "highlight");
+    for (qsizetype i = 0; i < highlight.size(); ++i) {
+      const QString entry = Join(field, "highlight") + QString("[%1]").arg(i);
+      const QString name = highlight[i].toString();
+      if (const std::optional<int> wire = WireOf(name)) {
+        step.wires.push_back(*wire);
+      } else if (const std::optional<TPartId> part = PartOf(highlight[i], entry)) {
+        step.parts.push_back(*part);
+      }
+    }
+    step.wait = Wait(object.value("wait"), Join(field, "wait"));
+    if (object.contains("action"))
+      step.action = Setting(object.value("action"), Join(field, "action"));
+    if (object.contains("pause")) {
+      step.pauseMs = Whole(object.value("pause"), Join(field, "pause"), 0, MaxPauseMs).value_or(0);
+    }
+    if (object.contains("answer"))
+      step.answer = Setting(object.value("answer"), Join(field, "answer"));
+    const QJsonArray checks = List(object, field, "check");
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+      if (auto check = Check(checks[i], Join(field, "check") + QString("[%1]").arg(i))) {
+        step.checks.push_back(*check);
+      }
+    }
+    return step;
+  }
+
+  TLesson Lesson(const QJsonObject& root) {
+    TLesson lesson;
+    const QJsonValue format = root.value("format");
+    if (format.isUndefined()) {
+      Fail("format", "missing");
+    } else if (format.toDouble() != LessonFormat) {
+      Fail("format", QString("is %1; this program reads format %2")
+                         .arg(format.toVariant().toString())
+                         .arg(LessonFormat));
+    }
+    lesson.title = Text(root, {}, "title", true);
+    lesson.summary = Text(root, {}, "summary", false);
+    const QJsonValue start = root.value("start");
+    if (!start.isUndefined()) {
+      if (!start.isObject()) {
+        Fail("start", "must be an object of controls and their values");
+      } else {
+        const QJsonObject controls = start.toObject();
+        for (auto it = controls.begin(); it != controls.end(); ++it) {
+          const QString field = "start." + it.key();
+          const std::optional<TPartId> control = ControlOf(it.key(), field);
+          if (!control) break;
+          if (const std::optional<int> value =
+                  Whole(it.value(), field, ControlLowest(*control), ControlHighest(*control))) {
+            lesson.start.push_back({*control, *value});
+          }
+        }
+      }
+    }
+    const QJsonValue steps = root.value("steps");
+    if (!steps.isArray() || steps.toArray().isEmpty()) {
+      Fail("steps", "must be a list of at least one step");
+    } else if (steps.toArray().size() > MaxSteps) {
+      Fail("steps", QString("has more than %1 steps").arg(MaxSteps));
+    } else {
+      const QJsonArray list = steps.toArray();
+      for (qsizetype i = 0; i < list.size() && !fault; ++i) {
+        lesson.steps.push_back(Step(list[i], QString("steps[%1]").arg(i)));
+      }
+    }
+    return lesson;
+  }
+
+ private:
+  static QString Join(const QString& path, const char* key) {
+    return path.isEmpty() ? QString(key) : path + "." + key;
+  }
+};
+
+int LineOf(const QByteArray& bytes, int offset) {
+  return 1 + static_cast<int>(bytes.left(offset).count('\n'));
+}
+
+}  // namespace
+
+TLessonRead ReadLesson(const QByteArray& bytes, const QString& fileName) {
+  TLessonRead read;
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    read.error = QString("%1: line %2: %3")
+                     .arg(fileName)
+                     .arg(LineOf(bytes, parseError.offset))
+                     .arg(parseError.errorString());
+    return read;
+  }
+  if (!document.isObject()) {
+    read.error = fileName + ": not a lesson (the file holds no JSON object)";
+    return read;
+  }
+  TReader reader;
+  TLesson lesson = reader.Lesson(document.object());
+  if (reader.fault) {
+    read.error =
+        QString("%1: field \"%2\": %3").arg(fileName, reader.fault->field, reader.fault->what);
+    return read;
+  }
+  read.lesson = std::move(lesson);
+  return read;
+}
+
+TLessonRead ReadLessonFile(const QString& path) {
+  QFile file(path);
+  const QString name = QFileInfo(path).fileName();
+  if (!file.open(QIODevice::ReadOnly)) {
+    TLessonRead read;
+    read.error = QString("%1: cannot be read (%2)").arg(path, file.errorString());
+    return read;
+  }
+  // A lesson is a few kilobytes; a much larger file is not one.
+  constexpr qint64 MaxBytes = 1 << 20;
+  if (file.size() > MaxBytes) {
+    TLessonRead read;
+    read.error = QString("%1: too large for a lesson (over 1 MB)").arg(name);
+    return read;
+  }
+  return ReadLesson(file.readAll(), name);
+}

@@ -1,0 +1,620 @@
+// The circuit behind the diagram: its shape, the healthy circuit against the documented dashes,
+// the faults, and the probes' readings.
+#include "circuit/Circuit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "circuit/Exercise.h"
+#include "circuit/Faults.h"
+#include "circuit/Probes.h"
+#include "circuit/Solver.h"
+#include "model/FlowRules.h"
+#include "model/ModelUnit.h"
+
+namespace {
+
+const TCircuit& Circuit() {
+  static const TCircuit circuit;
+  return circuit;
+}
+
+int Node(const char* name) {
+  const auto node = Circuit().PointNamed(name);
+  EXPECT_TRUE(node.has_value()) << name;
+  return node.value_or(GroundNode);
+}
+
+// A state of the controls, with the relays where the selectors' turns leave them: relay 1 is
+// pulled in on the cooling notches (upper selector below 0); relay 2 on the heating notches
+// (above 0), and on notch 0 while the lower selector is past 0. Every turn of the selector
+// table keeps this so (upper -1 to 0 releases relay 1, then pulls relay 2 in if the lower
+// selector is past 0; 0 to -1 pulls relay 1 in and releases relay 2; 0 to 1 pulls relay 2 in;
+// 1 to 0 releases it with the lower selector at 0; lower 0 to 1 pulls it in with relay 1
+// released; lower 1 to 0 releases it with the upper selector at 0 or below), so these are the
+// only relay states the flow rules can meet; the levers move freely in every one.
+TUnitState StateOf(int upper, int lower, int upperLever = 0, int lowerLever = 0) {
+  return ControlState(upper, lower, upperLever, lowerLever);
+}
+
+std::map<int, int> LiveMap(const TSolution& solution) {
+  std::vector<TLiveWire> live;
+  WiresCarryingCurrent(Circuit(), solution, live);
+  std::map<int, int> wires;
+  for (const TLiveWire& wire : live) wires[wire.wire] = wire.direction;
+  return wires;
+}
+
+TFault WireFault(TFaultKind kind, int wire, double ohms = nominal::HighResistanceOhms) {
+  TFault fault;
+  fault.kind = kind;
+  fault.wire = wire;
+  fault.ohms = ohms;
+  return fault;
+}
+
+TFault PartFault(TFaultKind kind, TPartId part, int contact = 0) {
+  TFault fault;
+  fault.kind = kind;
+  fault.part = part;
+  fault.contact = contact;
+  return fault;
+}
+
+}  // namespace
+
+// Every node the geometry and the part table make is reached by at least two element ends: a
+// wire end that met nothing, or a part contact put on the wrong end, would leave one dangling.
+TEST(Circuit, EveryNodeJoinsTwoElements) {
+  const TCircuit& circuit = Circuit();
+  std::vector<int> ends(circuit.NodeCount(), 0);
+  for (const TElement& element : circuit.Elements()) {
+    if (element.from >= 0) ++ends[element.from];
+    if (element.to >= 0) ++ends[element.to];
+  }
+  const int spare = Node("Relay 1, contact 87");  // no wire leaves it
+  for (int node = 0; node < circuit.NodeCount(); ++node) {
+    if (node == spare) continue;
+    EXPECT_GE(ends[node], 2) << circuit.NodeName(node);
+  }
+  // Joins read off the drawing: a T, a corner, a diode between two nets, a crossing that is
+  // not a join.
+  EXPECT_NE(Node("W25, left end"), Node("W22, upper end")) << "W25 ends on W22, between its ends";
+  EXPECT_NE(Node("W25, left end"), Node("W22, lower end"));
+  EXPECT_EQ(Circuit().WirePieces(22).size(), 2u);
+  EXPECT_EQ(Node("W24, left end"), Node("W23, lower end"));
+  EXPECT_EQ(Node("Diode 3, cathode"), Node("W22, lower end"));
+  EXPECT_EQ(Node("W39, upper end"), Node("W36, right end"));
+  EXPECT_EQ(Node("Upper quantity, terminal 1"), Node("W22, upper end"));
+  EXPECT_EQ(Node("Relay 1, contact 87a"), Node("W59, left end"));
+  EXPECT_NE(Node("Relay 2, contact 86"), Node("W59, left end"));
+  for (const TProbePoint& point : circuit.Points()) {
+    if (point.name == "W16, upper end" || point.name == "W16, lower end") {
+      EXPECT_NE(point.node, Node("W4, left end"));
+    }
+  }
+  std::printf("circuit: %d nodes, %zu elements, %zu named points\n", circuit.NodeCount(),
+              circuit.Elements().size(), circuit.Points().size());
+}
+
+// The relays where the agreement below assumes them: turning the selectors on the model, one
+// notch at a time through every pair of notches from both sides, leaves the relays after each
+// turn where ControlState puts them, and the circuit, started from them, keeps them.
+TEST(Circuit, TurnsLeaveTheRelaysWhereTheCircuitKeepsThem) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  TSolver solver(Circuit());
+  std::set<std::pair<int, int>> visited;
+  auto turn = [&](TSelectorId selector, TNotchDirection direction) {
+    unit.TurnSelector(selector, direction);
+    const TUnitState state = unit.State();
+    const int upper = state.Selector(TSelectorId::Upper);
+    const int lower = state.Selector(TSelectorId::Lower);
+    visited.insert({upper, lower});
+    EXPECT_EQ(state.relays, ControlState(upper, lower).relays) << upper << "/" << lower;
+    const TSolution& solution = solver.Solve(state, {});
+    EXPECT_EQ(solution.relayEnergised[0], state.relays[0] == 0) << upper << "/" << lower;
+    EXPECT_EQ(solution.relayEnergised[1], state.relays[1] == 0) << upper << "/" << lower;
+  };
+  auto sweep = [&](TSelectorId selector, int notches) {
+    for (int i = 0; i < notches; ++i) turn(selector, TNotchDirection::Higher);
+    for (int i = 0; i < notches; ++i) turn(selector, TNotchDirection::Lower);
+  };
+  for (int i = 0; i < 4; ++i) turn(TSelectorId::Upper, TNotchDirection::Lower);
+  for (int upper = -4; upper <= 4; ++upper) {
+    sweep(TSelectorId::Lower, 4);
+    if (upper < 4) turn(TSelectorId::Upper, TNotchDirection::Higher);
+  }
+  for (int i = 0; i < 8; ++i) turn(TSelectorId::Upper, TNotchDirection::Lower);
+  for (int lower = 0; lower <= 4; ++lower) {
+    sweep(TSelectorId::Upper, 8);
+    if (lower < 4) turn(TSelectorId::Lower, TNotchDirection::Higher);
+  }
+  EXPECT_EQ(visited.size(), 45u);
+}
+
+// The healthy circuit against the documented dashes, in every state the flow rules can meet
+// (9 upper notches x 5 lower notches x 4 x 4 lever positions, the relays as the turns leave
+// them). A wire the solver finds carrying current must be drawn, the same way; a drawn wire
+// must carry current, unless one of the exceptions below says why no circuit can make it.
+TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
+  struct TException {
+    const char* when;
+    bool (*holds)(const TFlowInputs&);
+    std::array<int, 4> wires;  // drawn, and carrying nothing; 0 pads
+    const char* why;
+  };
+  const TException exceptions[] = {
+      {"U >= 0",
+       [](const TFlowInputs& s) { return s.U >= 0; },
+       {6},
+       "Cam wheel 2 closes none of its contacts on notches 0..4: its feed has no load"},
+      {"U = -4",
+       [](const TFlowInputs& s) { return s.U == -4; },
+       {7},
+       "Cam wheel 3's tooth has no contact at notch -4: its feed has no load"},
+      {"U >= 0, A = 0",
+       [](const TFlowInputs& s) { return s.U >= 0 && s.A == 0; },
+       {25, 26},
+       "drawn into Cam wheel 1's cooling contact, open on notches 0..4: a dead end"},
+      {"U >= 0",
+       [](const TFlowInputs& s) { return s.U >= 0; },
+       {51},
+       "drawn into Cam wheel 3's notch -1 contact, open: a dead end"},
+      {"U < 0",
+       [](const TFlowInputs& s) { return s.U < 0; },
+       {53},
+       "drawn into Cam wheel 3's notch 0 contact, open: a dead end"},
+      {"U = 0, L > 0",
+       [](const TFlowInputs& s) { return s.U == 0 && s.L > 0; },
+       {59, 60, 61, 62},
+       "drawn into Cam wheel 4's contact for notches 1..4, open: a dead end"},
+      {"U = 0",
+       [](const TFlowInputs& s) { return s.U == 0; },
+       {73},
+       "drawn into Diode 7's cathode: the diode blocks it"},
+      {"U = -1",
+       [](const TFlowInputs& s) { return s.U == -1; },
+       {75},
+       "drawn into Diode 6's cathode: the diode blocks it"},
+      {"U > 0, L = 0",
+       [](const TFlowInputs& s) { return s.U > 0 && s.L == 0; },
+       {77, 78},
+       "drawn into the lower cam wheel's contact for notches 1..4, open: a dead end"},
+      {"U < 0, L > 0",
+       [](const TFlowInputs& s) { return s.U < 0 && s.L > 0; },
+       {77, 78},
+       "drawn into relay 1, pulled in: its contact 87 has no wire, a dead end"},
+  };
+  std::vector<int> used(std::size(exceptions), 0);
+  TSolver solver(Circuit());
+  int states = 0;
+  int agreeing = 0;
+  int drawnRuns = 0;
+  int carried = 0;
+  for (int upper = -4; upper <= 4; ++upper) {
+    for (int lower = 0; lower <= 4; ++lower) {
+      for (int upperLever = 0; upperLever < 4; ++upperLever) {
+        for (int lowerLever = 0; lowerLever < 4; ++lowerLever) {
+          const TUnitState state = StateOf(upper, lower, upperLever, lowerLever);
+          const TFlowInputs inputs = state.FlowInputs();
+          const TSolution& solution = solver.Solve(state, {});
+          const std::map<int, int> found = LiveMap(solution);
+          std::map<int, int> drawn;
+          ForEachFlow(inputs,
+                      [&](const TFlowEntry& entry) { drawn[entry.wire] = entry.direction; });
+          const std::string where = "U " + std::to_string(upper) + ", L " + std::to_string(lower) +
+                                    ", A " + std::to_string(upperLever) + ", Q " +
+                                    std::to_string(lowerLever);
+          EXPECT_EQ(solution.relayEnergised[0], state.relays[0] == 0) << where;
+          EXPECT_EQ(solution.relayEnergised[1], state.relays[1] == 0) << where;
+          ++states;
+          bool same = true;
+          for (const auto& [wire, direction] : drawn) {
+            ++drawnRuns;
+            const auto it = found.find(wire);
+            if (it != found.end()) {
+              ++carried;
+              EXPECT_EQ(it->second, direction) << "W" << wire << " the other way, " << where;
+              same = same && it->second == direction;
+              continue;
+            }
+            same = false;
+            bool excused = false;
+            for (std::size_t x = 0; x < std::size(exceptions); ++x) {
+              const TException& exception = exceptions[x];
+              if (!exception.holds(inputs)) continue;
+              for (int listed : exception.wires) {
+                if (listed != wire) continue;
+                excused = true;
+                ++used[x];
+              }
+            }
+            EXPECT_TRUE(excused) << "W" << wire << " drawn but carries nothing, " << where;
+          }
+          for (const auto& [wire, direction] : found) {
+            if (drawn.count(wire) == 0) {
+              same = false;
+              ADD_FAILURE() << "W" << wire << " carries current but is not drawn, " << where;
+            }
+          }
+          agreeing += same ? 1 : 0;
+        }
+      }
+    }
+  }
+  for (std::size_t x = 0; x < std::size(exceptions); ++x) {
+    EXPECT_GT(used[x], 0) << "unused exception: " << exceptions[x].when << ", "
+                          << exceptions[x].why;
+  }
+  EXPECT_EQ(states, 720);
+  std::printf(
+      "agreement: %d of %d states wire for wire; %d of %d drawn runs carry current the drawn "
+      "way, the other %d are the %zu listed exceptions\n",
+      agreeing, states, carried, drawnRuns, drawnRuns - carried, std::size(exceptions));
+}
+
+// Each fault kind's effect on what flows, which relays pull in, the clutch and the motors.
+TEST(Circuit, FaultsChangeWhatFlows) {
+  using K = TFaultKind;
+  using P = TPartId;
+  struct TCase {
+    TFault fault;
+    TUnitState state;
+    std::vector<int> live;  // wires that must carry current
+    std::vector<int> dead;  // wires that must not
+    std::array<bool, 2> relays;
+    bool clutch;
+  } const cases[] = {
+      {WireFault(K::OpenWire, 10), StateOf(0, 0), {4, 85}, {10, 82, 83, 84}, {false, false}, false},
+      {WireFault(K::OpenWire, 99), StateOf(-2, 0), {69, 65}, {99, 100}, {true, false}, false},
+      {WireFault(K::ShortToGround, 24), StateOf(0, 0), {}, {1, 4, 24, 85}, {false, false}, false},
+      {PartFault(K::BlownFuse, P::Fuse), StateOf(-2, 2), {}, {1, 4, 99}, {false, false}, false},
+      {PartFault(K::RelayStuckClosed, P::Relay2),
+       StateOf(0, 0),
+       {79, 80, 81},
+       {82, 83, 84},
+       {false, true},
+       false},
+      {PartFault(K::RelayStuckOpen, P::Relay2),
+       StateOf(2, 0),
+       {82, 83, 84, 76},
+       {79, 80, 81},
+       {false, false},
+       false},
+      {PartFault(K::RelayCoilOpen, P::Relay2),
+       StateOf(2, 0),
+       {82, 83, 84},
+       {76, 79},
+       {false, false},
+       false},
+      // Relay 1 cannot pull in, so the lower wheel's feed reaches relay 2 on a cooling notch.
+      {PartFault(K::RelayCoilOpen, P::Relay1),
+       StateOf(-2, 2),
+       {77, 78, 76, 79},
+       {71, 82},
+       {false, true},
+       true},
+      {PartFault(K::DiodeOpen, P::Diode5), StateOf(0, 0), {64, 74}, {63}, {false, false}, false},
+      // Shorted, diode 7 lets cam wheel 3's notch-0 feed back to relay 1, the compressor and
+      // the bull's-eye flap's terminal 5.
+      {PartFault(K::DiodeShorted, P::Diode7),
+       StateOf(0, 0),
+       {73, 72, 71, 65, 100},
+       {},
+       {true, false},
+       true},
+      {PartFault(K::ActuatorSeized, P::UpperTemperature),
+       StateOf(0, 0),
+       {52, 53},
+       {},
+       {false, false},
+       false},
+      {PartFault(K::ContactOpen, P::Wheel3, 4),
+       StateOf(0, 0),
+       {5, 8},
+       {7, 52, 53},
+       {false, false},
+       false},
+      {PartFault(K::ContactOpen, P::UpperLever, 0),
+       StateOf(0, 0),
+       {12, 63},
+       {15, 22, 23, 24},
+       {false, false},
+       false},
+  };
+  TSolver solver(Circuit());
+  for (const TCase& c : cases) {
+    const std::string what = DescribeFault(c.fault);
+    ASSERT_EQ(FaultMisfit(c.fault), "") << what;
+    const std::array<TFault, 1> faults{c.fault};
+    const TSolution& solution = solver.Solve(c.state, faults);
+    const std::map<int, int> live = LiveMap(solution);
+    for (int wire : c.live) EXPECT_EQ(live.count(wire), 1u) << what << ": W" << wire;
+    for (int wire : c.dead) EXPECT_EQ(live.count(wire), 0u) << what << ": W" << wire;
+    EXPECT_EQ(solution.relayEnergised, c.relays) << what;
+    EXPECT_EQ(solution.clutchEngaged, c.clutch) << what;
+  }
+  // A short to ground blows the fuse; a seized actuator draws current but does not turn.
+  const std::array<TFault, 1> shorted{WireFault(K::ShortToGround, 24)};
+  EXPECT_TRUE(solver.Solve(StateOf(0, 0), shorted).fuseBlown);
+  EXPECT_FALSE(solver.Solve(StateOf(0, 2, 1), shorted).fuseBlown) << "W24 is dead at lever 1";
+  const std::array<TFault, 1> seized{PartFault(K::ActuatorSeized, P::UpperTemperature)};
+  EXPECT_FALSE(solver.Solve(StateOf(0, 0), seized).motorDriven[ActuatorIndex(P::UpperTemperature)]);
+  EXPECT_TRUE(solver.Solve(StateOf(0, 0), {}).motorDriven[ActuatorIndex(P::UpperTemperature)]);
+}
+
+// Readings: (fault, controls, where the leads go) -> what the tool shows.
+TEST(Circuit, ProbeReadings) {
+  using K = TFaultKind;
+  enum class TTool { Lamp, LampToBattery, Volts, Ohms };
+  struct TCase {
+    const char* what;
+    std::vector<TFault> faults;
+    TUnitState state;
+    TBattery battery;
+    TTool tool;
+    const char* a;
+    const char* b;        // the voltmeter's black lead, the ohmmeter's second lead
+    const char* reading;  // the lamp's words, or the meter's when `near` is negative
+    double near = -1.0;   // a meter reading within `within` of this
+    double within = 0.0;
+  };
+  const TBattery in = TBattery::Connected;
+  const TBattery out = TBattery::Disconnected;
+  const TCase cases[] = {
+      {"across an open wire in a live path: the supply",
+       {WireFault(K::OpenWire, 99)},
+       StateOf(-2, 0),
+       in,
+       TTool::Volts,
+       "W99, left end",
+       "W99, right end",
+       "",
+       12.5,
+       0.2},
+      {"the same wire healthy: the clutch's 3.4 A drops a tenth of a volt",
+       {},
+       StateOf(-2, 0),
+       in,
+       TTool::Volts,
+       "W99, left end",
+       "W99, right end",
+       "",
+       0.1,
+       0.03},
+      {"past a blown fuse the lamp stays off",
+       {PartFault(K::BlownFuse, TPartId::Fuse)},
+       StateOf(0, 0),
+       in,
+       TTool::Lamp,
+       "W4, right end",
+       "",
+       "off"},
+      {"past a blown fuse, at a terminal",
+       {PartFault(K::BlownFuse, TPartId::Fuse)},
+       StateOf(0, 0),
+       in,
+       TTool::Lamp,
+       "Upper quantity, terminal 1",
+       "",
+       "off"},
+      {"before a blown fuse the lamp lights",
+       {PartFault(K::BlownFuse, TPartId::Fuse)},
+       StateOf(0, 0),
+       in,
+       TTool::Lamp,
+       "Fuse 11, battery side",
+       "",
+       "on"},
+      {"past a blown fuse the voltmeter reads no supply",
+       {PartFault(K::BlownFuse, TPartId::Fuse)},
+       StateOf(0, 0),
+       in,
+       TTool::Volts,
+       "W4, right end",
+       "Ground",
+       "open"},
+      {"a live terminal lights the lamp",
+       {},
+       StateOf(0, 0, 3),
+       in,
+       TTool::Lamp,
+       "Upper quantity, terminal 5",
+       "",
+       "on"},
+      {"a high resistance dims it",
+       {WireFault(K::HighResistance, 16, 20.0)},
+       StateOf(0, 0, 3),
+       in,
+       TTool::Lamp,
+       "Upper quantity, terminal 5",
+       "",
+       "dim"},
+      {"and drops volts across itself",
+       {WireFault(K::HighResistance, 16, 20.0)},
+       StateOf(0, 0, 3),
+       in,
+       TTool::Volts,
+       "W16, lower end",
+       "W16, upper end",
+       "",
+       5.3,
+       0.5},
+      {"across a closed lever contact carrying current",
+       {},
+       StateOf(0, 0),
+       in,
+       TTool::Volts,
+       "Upper air lever, feed",
+       "Upper air lever, contact for position 0",
+       "",
+       0.0,
+       0.05},
+      {"across a closed relay contact carrying current",
+       {},
+       StateOf(0, 0),
+       in,
+       TTool::Volts,
+       "Relay 2, contact 30",
+       "Relay 2, contact 87a",
+       "",
+       0.0,
+       0.05},
+      {"the lamp to battery + finds a load's ground",
+       {},
+       StateOf(0, 0),
+       in,
+       TTool::LampToBattery,
+       "Compressor",
+       "",
+       "on"},
+      {"a point no wire leaves reads open",
+       {},
+       StateOf(0, 0),
+       in,
+       TTool::Volts,
+       "Relay 1, contact 87",
+       "Ground",
+       "open"},
+      {"the ohmmeter refuses with the battery connected",
+       {},
+       StateOf(0, 0),
+       in,
+       TTool::Ohms,
+       "W24, left end",
+       "W24, right end",
+       "Disconnect battery"},
+      {"a healthy wire",
+       {},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "W24, left end",
+       "W24, right end",
+       "",
+       0.01,
+       0.005},
+      {"a broken wire",
+       {WireFault(K::OpenWire, 24)},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "W24, left end",
+       "W24, right end",
+       "open"},
+      {"relay 2's coil",
+       {},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "Relay 2, contact 86",
+       "Ground",
+       "",
+       80.0,
+       0.5},
+      {"relay 2's coil, broken",
+       {PartFault(K::RelayCoilOpen, TPartId::Relay2)},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "Relay 2, contact 86",
+       "Ground",
+       "open"},
+      {"a closed cam contact",
+       {},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "Cam wheel 3, feed",
+       "W53, lower end",
+       "",
+       0.05,
+       0.01},
+      {"an open cam contact",
+       {PartFault(K::ContactOpen, TPartId::Wheel3, 4)},
+       StateOf(0, 0),
+       out,
+       TTool::Ohms,
+       "Cam wheel 3, feed",
+       "W53, lower end",
+       "open"},
+  };
+  TSolver solver(Circuit());
+  for (const TCase& c : cases) {
+    const TBench bench{c.state, c.faults, c.battery};
+    const int a = Node(c.a);
+    std::string words;
+    double value = 0.0;
+    switch (c.tool) {
+      case TTool::Lamp:
+        words = LampWords(TestLamp(solver, bench, a, TLampReference::Ground));
+        break;
+      case TTool::LampToBattery:
+        words = LampWords(TestLamp(solver, bench, a, TLampReference::BatteryPositive));
+        break;
+      case TTool::Volts: {
+        const TVoltmeterReading reading = Voltmeter(solver, bench, a, Node(c.b));
+        words = VoltmeterWords(reading);
+        value = reading.volts;
+        break;
+      }
+      case TTool::Ohms: {
+        const TOhmmeterReading reading = Ohmmeter(solver, bench, a, Node(c.b));
+        words = OhmmeterWords(reading);
+        value = reading.ohms;
+        break;
+      }
+    }
+    if (c.near >= 0.0) {
+      EXPECT_NEAR(value, c.near, c.within) << c.what << " (" << words << ")";
+    } else {
+      EXPECT_EQ(words, c.reading) << c.what;
+    }
+  }
+}
+
+// Faults by their names, and places that do not fit them.
+TEST(Circuit, FaultNamesAndPlaces) {
+  for (int k = 0; k < FaultKindCount; ++k) {
+    const auto kind = static_cast<TFaultKind>(k);
+    EXPECT_EQ(FaultKindNamed(FaultKindName(kind)), kind);
+  }
+  EXPECT_FALSE(FaultKindNamed("flat tyre").has_value());
+  EXPECT_EQ(WireByName("W24"), 24);
+  for (const char* bad : {"W0", "W101", "W", "24", "W2x", "W024"}) {
+    EXPECT_FALSE(WireByName(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(PartByName("Cam wheel 3"), TPartId::Wheel3);
+  using K = TFaultKind;
+  const struct {
+    TFault fault;
+    const char* misfit;
+    const char* words;
+  } cases[] = {
+      {WireFault(K::OpenWire, 24), "", "W24: open wire"},
+      {WireFault(K::HighResistance, 5, 20.0), "", "W5: high resistance (20 ohm)"},
+      {WireFault(K::OpenWire, 101), "W101 does not exist", "W101: open wire"},
+      {WireFault(K::HighResistance, 5, -1.0), "a high resistance needs a positive number of ohms",
+       "W5: high resistance (-1 ohm)"},
+      {PartFault(K::RelayStuckClosed, TPartId::Relay2), "", "Relay 2: stuck closed"},
+      {PartFault(K::DiodeOpen, TPartId::Relay2), "Relay 2 is not a diode", "Relay 2: open"},
+      {PartFault(K::ContactOpen, TPartId::Wheel3, 2), "", "Cam wheel 3, contact 2: contact open"},
+      {PartFault(K::ContactOpen, TPartId::Wheel3, 9), "Cam wheel 3 has no contact 9",
+       "Cam wheel 3: contact open"},
+      {PartFault(K::ContactOpen, TPartId::Relay1, 1), "Relay 1 is not a cam wheel or an air lever",
+       "Relay 1: contact open"},
+      {PartFault(K::ActuatorSeized, TPartId::WaterTap), "", "Water tap: seized"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FaultMisfit(c.fault), c.misfit) << c.words;
+    EXPECT_EQ(DescribeFault(c.fault), c.words);
+  }
+}

@@ -1,0 +1,416 @@
+// Pictures of the unit: the PNG is the frame, the SVG a drawing with every wire named, the
+// command line gives what the window gives; the cable codes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "app/CommandLine.h"
+#include "app/FileMenu.h"
+#include "app/Un_Main.h"
+#include "explore/Describe.h"
+#include "explore/Explorer.h"
+#include "explore/Legend.h"
+#include "keep/CableCodes.h"
+#include "keep/Picture.h"
+#include "keep/PictureDialogs.h"
+#include "keep/StateFile.h"
+#include "model/CableCode.h"
+#include "model/ModelUnit.h"
+#include "platform/Bitmap.h"
+#include "platform/QtColour.h"
+#include "view/ModelView.h"
+
+namespace {
+
+QImage FrameOf(const TUnit& unit) { return unit.Picture().WrapAsImage().copy(); }
+
+struct TSvgWire {
+  QString title;
+  int paths = 0;
+};
+
+// What an SVG holds: the wire groups by id with their titles and paths, the part groups'
+// titles, and every text (a text's rows joined by spaces).
+struct TSvgContents {
+  std::map<QString, TSvgWire> wires;
+  std::set<QString> partTitles;
+  std::vector<QString> texts;
+};
+
+TSvgContents ReadSvg(const QByteArray& svg) {
+  TSvgContents contents;
+  QXmlStreamReader xml(svg);
+  QString wire;         // the wire group we are in
+  bool inPart = false;  // in a part group, before its title
+  QString text;
+  int textDepth = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      const QString id = xml.attributes().value("id").toString();
+      if (xml.name() == u"g" && id.size() > 1 && id[0] == 'W' && id.mid(1).toInt() > 0) {
+        wire = id;
+        contents.wires[wire];
+      } else if (xml.name() == u"g" && id.startsWith("part-")) {
+        inPart = true;
+      } else if (xml.name() == u"title" && !wire.isEmpty()) {
+        contents.wires[wire].title = xml.readElementText();
+      } else if (xml.name() == u"title" && inPart) {
+        contents.partTitles.insert(xml.readElementText());
+        inPart = false;
+      } else if (xml.name() == u"path" && !wire.isEmpty()) {
+        ++contents.wires[wire].paths;
+      } else if (xml.name() == u"text") {
+        ++textDepth;
+        text.clear();
+      } else if (xml.name() == u"tspan" && !text.isEmpty()) {
+        text += ' ';
+      }
+    } else if (xml.isCharacters() && textDepth > 0) {
+      text += xml.text().toString();
+    } else if (xml.isEndElement()) {
+      if (xml.name() == u"g") wire.clear();
+      if (xml.name() == u"text" && --textDepth == 0) contents.texts.push_back(text);
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return contents;
+}
+
+// A text wrapped over rows is found in the rows read in order.
+bool SomeTextHolds(const TSvgContents& svg, const QString& wanted) {
+  QString all;
+  for (const QString& text : svg.texts) all += text + ' ';
+  return all.simplified().contains(wanted.simplified());
+}
+
+}  // namespace
+
+TEST(Export, APngAtScaleOneIsTheFramePixelForPixel) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.MoveLever(TLeverId::Upper, 2);
+  unit.Step();
+  const QImage frame = FrameOf(unit);
+  QTemporaryDir folder;
+  const QString path = folder.filePath("frame.png");
+  ASSERT_EQ(WritePicture(unit, path, TPictureOptions{}).toStdString(), "");
+  const QImage written(path);
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB888), frame);
+
+  // At scale 2 the frame composed at that scale; the unit keeps its own scale.
+  TPictureOptions twice;
+  twice.scale = 2;
+  const QImage large = RasterPicture(unit, twice);
+  EXPECT_EQ(large.size(), frame.size() * 2);
+  EXPECT_EQ(unit.RenderScale(), 1);
+  EXPECT_EQ(FrameOf(unit), frame);
+
+  // The legend and caption go beside the frame, which stays as it was.
+  TPictureOptions beside;
+  beside.legend = TShow::With;
+  beside.caption = TShow::With;
+  const QImage withPanel = RasterPicture(unit, beside);
+  EXPECT_GT(withPanel.width(), frame.width());
+  EXPECT_EQ(withPanel.copy(frame.rect()).convertToFormat(QImage::Format_RGB888), frame);
+}
+
+TEST(Export, AnSvgNamesEveryWireAndPartAndHoldsTheLegend) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  unit.Compose();
+  TPictureOptions options;
+  options.legend = TShow::With;
+  options.caption = TShow::With;
+  options.pinnedWire = 44;
+  const TSvgContents svg = ReadSvg(SvgPicture(unit, options));
+
+  ASSERT_EQ(svg.wires.size(), static_cast<std::size_t>(WireCount));
+  for (int n = 1; n <= WireCount; ++n) {
+    const auto wire = svg.wires.find(QString("W%1").arg(n));
+    ASSERT_NE(wire, svg.wires.end()) << n;
+    const TWireGeometry& geometry = WireGeometry(n);
+    EXPECT_EQ(wire->second.title,
+              QString("W%1: %2 (%3)")
+                  .arg(n)
+                  .arg(QString::fromStdString(CableName(geometry.colour, geometry.tracer)),
+                       QString::fromStdString(CableCode(geometry.colour, geometry.tracer))));
+    EXPECT_GE(wire->second.paths, 2) << n;  // body and tracer, and dashes where live
+  }
+  for (const TPartRow& row : Parts()) {
+    if (unit.PartArea(row.id).width > 0) {
+      EXPECT_TRUE(svg.partTitles.count(row.name)) << row.name;
+    }
+  }
+  for (const std::string& note : LegendNotes()) {
+    EXPECT_TRUE(SomeTextHolds(svg, QString::fromStdString(note))) << note;
+  }
+  for (const QString& line : CaptionLines(unit, 44)) {
+    EXPECT_TRUE(SomeTextHolds(svg, line)) << line.toStdString();
+  }
+  EXPECT_TRUE(SomeTextHolds(svg, NoticeCaption.text));
+  EXPECT_EQ(unit.RenderScale(), 1);
+}
+
+TEST(Export, EachFormatIsWrittenAsItsNameSaysAndABadNameIsRefused) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.Compose();
+  QTemporaryDir folder;
+  const std::pair<const char*, QByteArray> formats[] = {
+      {"a.png", "\x89PNG"}, {"b.SVG", "<?xml"}, {"c.pdf", "%PDF"}};
+  for (const auto& [name, opening] : formats) {
+    for (const TInk ink : {TInk::Colour, TInk::BlackAndWhite}) {
+      TPictureOptions options;
+      options.ink = ink;
+      options.cableCodes = TShow::With;
+      ASSERT_EQ(WritePicture(unit, folder.filePath(name), options).toStdString(), "") << name;
+      QFile file(folder.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(file.read(8).startsWith(opening)) << name;
+    }
+  }
+  const QString refused = WritePicture(unit, folder.filePath("d.gif"), {});
+  EXPECT_NE(refused.toStdString().find("\"d.gif\""), std::string::npos);
+  EXPECT_NE(refused.toStdString().find(".png, .svg or .pdf"), std::string::npos);
+  const QString unwritable = WritePicture(unit, "/nonexistent/folder/e.png", {});
+  EXPECT_NE(unwritable.toStdString().find("\"e.png\""), std::string::npos);
+}
+
+TEST(Export, TheCommandLineGivesWhatTheWindowGives) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  QTemporaryDir folder;
+  TSavedState saved;
+  {
+    TModelFixture fixture;
+    TModelUnit unit(*fixture.model);
+    unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+    unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+    unit.MoveLever(TLeverId::Upper, 3);
+    unit.Step();
+    saved.unit = unit.State();
+  }
+  saved.pinnedWire = 44;
+  const QString state = folder.filePath("sheet.acu-state");
+  ASSERT_EQ(WriteStateFile(state, saved).toStdString(), "");
+
+  for (const QStringList& extra :
+       {QStringList{}, QStringList{"--scale", "2", "--legend", "--caption", "--cable-codes"}}) {
+    const QString fromCommandLine = folder.filePath("command-line.png");
+    const TCommandLine commandLine = ParseCommandLine(
+        QStringList{"acu-wiring", "--state", state, "--export", fromCommandLine} + extra);
+    ASSERT_EQ(commandLine.error.toStdString(), "");
+    ASSERT_EQ(ExportWithoutWindow(commandLine), 0);
+
+    TfrmMain window(reporter, TAudioOutput::Silent);
+    ASSERT_TRUE(window.FileMenu().OpenState(state));
+    const QString fromWindow = folder.filePath("window.png");
+    TPictureOptions options = commandLine.options;
+    options.pinnedWire = window.Explorer()->Pinned();
+    ASSERT_TRUE(window.FileMenu().ExportPicture(fromWindow, options));
+    EXPECT_EQ(QImage(fromCommandLine), QImage(fromWindow)) << extra.join(' ').toStdString();
+  }
+  EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST(Export, TheCommandLineSaysWhatIsWrong) {
+  const std::pair<QStringList, const char*> cases[] = {
+      {{"--export", "a.png", "--scale", "5"}, "--scale must be a whole number from 1 to 4"},
+      {{"--export", "a.png", "--scale", "two"}, "--scale must be a whole number"},
+      {{"--legend"}, "--legend needs --export"},
+      {{"one.acu-state", "two.acu-state"}, "give one state file"},
+      {{"--state", "a", "b"}, "give one state file"},
+      {{"--colour"}, "colour"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    const TCommandLine commandLine = ParseCommandLine(QStringList{"acu-wiring"} + arguments);
+    EXPECT_NE(commandLine.error.toStdString().find(says), std::string::npos)
+        << arguments.join(' ').toStdString() << ": " << commandLine.error.toStdString();
+  }
+  const TCommandLine fine = ParseCommandLine({"acu-wiring", "kept.acu-state"});
+  EXPECT_EQ(fine.error.toStdString(), "");
+  EXPECT_EQ(fine.stateFile.toStdString(), "kept.acu-state");
+  EXPECT_TRUE(fine.exportFile.isEmpty());
+  // A state file that cannot be read ends the export with a failure, writing nothing.
+  QTemporaryDir folder;
+  const TCommandLine missing = ParseCommandLine(
+      {"acu-wiring", "--state", "/nonexistent/x.acu-state", "--export", folder.filePath("x.png")});
+  EXPECT_EQ(ExportWithoutWindow(missing), 1);
+  EXPECT_FALSE(QFile::exists(folder.filePath("x.png")));
+}
+
+TEST(CableCodes, OneLetterEachNoneSharedAndTheTracerAfterASlash) {
+  std::set<char> letters;
+  for (std::uint8_t colour : CableLetterOrder) letters.insert(CableLetter(colour));
+  EXPECT_EQ(letters.size(), std::size(CableLetterOrder));
+  const std::tuple<std::uint8_t, std::uint8_t, const char*> cases[] = {
+      {WireBlack, WireBlack, "B"},   {WireBlue, WireBlue, "U"},    {WireBrown, WireBrown, "N"},
+      {WireRed, WireYellow, "R/Y"},  {WireBlue, WireBlack, "U/B"}, {WireYellow, WirePurple, "Y/P"},
+      {WireBlack, WireWhite, "B/W"}, {WireRed, WireGreen, "R/G"},
+  };
+  for (const auto& [colour, tracer, code] : cases) EXPECT_EQ(CableCode(colour, tracer), code);
+  // Every wire long enough for a label carries its own code, written along it.
+  std::set<int> labelled;
+  for (const TCodeLabel& label : CodeLabels()) {
+    const TWireGeometry& wire = WireGeometry(label.wire);
+    EXPECT_EQ(label.code.toStdString(), CableCode(wire.colour, wire.tracer));
+    EXPECT_EQ(label.vertical, !wire.Horizontal());
+    labelled.insert(label.wire);
+  }
+  for (int n = 1; n <= WireCount; ++n) {
+    const TWireGeometry& wire = WireGeometry(n);
+    const int length = std::abs(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y));
+    EXPECT_EQ(labelled.count(n) == 1, length >= ShortestLabelledWire) << n;
+  }
+}
+
+// The codes are drawn over the view; the frame stays as it was.
+TEST(CableCodes, ShownOnTheViewNeverInTheFrame) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  TfrmMain window(reporter, TAudioOutput::Silent);
+  window.FileMenu().CableCodesAction().setChecked(false);
+  window.Unit()->Compose();
+  const QImage frame = FrameOf(*window.Unit());
+  const QImage plain = window.View().grab().toImage();
+  window.FileMenu().CableCodesAction().setChecked(true);
+  window.Unit()->Compose();
+  EXPECT_EQ(FrameOf(*window.Unit()), frame);
+  EXPECT_NE(window.View().grab().toImage(), plain);
+  window.FileMenu().CableCodesAction().setChecked(false);
+}
+
+namespace {
+
+// The page of a drawing painted on an image the diagram's size, without the texts.
+QImage PaintedPage(TUnit& unit, TInk ink) {
+  QImage page(DiagramWidth, DiagramHeight, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  TPictureOptions options;
+  options.ink = ink;
+  PaintPage(painter, QRectF(page.rect()), unit, options);
+  return page;
+}
+
+// The first wire at least `length` long that is live (or dead) in the unit's state.
+int WireThatIs(const TUnit& unit, bool live, int length) {
+  for (int n = 1; n <= WireCount; ++n) {
+    const TWireGeometry& wire = WireGeometry(n);
+    const int along = std::abs(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y));
+    if (along >= length && FlowOf(unit.State().FlowInputs(), n).live == live) return n;
+  }
+  return 0;
+}
+
+// How dark a wire is drawn: the mean grey (0 black .. 255 white) of the 5 pixels across its
+// middle, over 20 pixels from 30 % along it.
+double Darkness(const QImage& page, int n) {
+  const TWireGeometry& wire = WireGeometry(n);
+  const int from = wire.Horizontal() ? wire.x : wire.y;
+  const int start = from + (wire.endCoord - from) * 3 / 10;
+  double sum = 0;
+  int count = 0;
+  for (int along = start; along < start + 20; ++along) {
+    for (int across = -2; across <= 2; ++across) {
+      const QRgb pixel = wire.Horizontal() ? page.pixel(along, wire.y + across)
+                                           : page.pixel(wire.x + across, along);
+      sum += qGray(pixel);
+      ++count;
+    }
+  }
+  return sum / count;
+}
+
+}  // namespace
+
+// On paper without colour: nothing coloured, and a live wire is drawn solid black where a dead
+// one is a hollow outline; in colour the wire's own colours show.
+TEST(Print, ABlackAndWhitePageHasNoColourAndTellsLiveFromDead) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.Compose();
+  const int live = WireThatIs(unit, true, 100);
+  const int dead = WireThatIs(unit, false, 100);
+  ASSERT_NE(live, 0);
+  ASSERT_NE(dead, 0);
+
+  const QImage grey = PaintedPage(unit, TInk::BlackAndWhite);
+  int coloured = 0;
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) {
+      const QRgb pixel = grey.pixel(x, y);
+      coloured += qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel);
+    }
+  }
+  EXPECT_EQ(coloured, 0);
+  EXPECT_LT(Darkness(grey, live), 80) << "W" << live;
+  EXPECT_GT(Darkness(grey, dead), 130) << "W" << dead;
+
+  // In colour a wire's insulation shows beside its tracer.
+  const QImage colour = PaintedPage(unit, TInk::Colour);
+  const TWireGeometry& wire = WireGeometry(dead);
+  const QPoint beside =
+      wire.Horizontal() ? QPoint(wire.x + 40, wire.y + 2) : QPoint(wire.x + 2, wire.y + 40);
+  EXPECT_EQ(QColor(colour.pixel(beside)), ToQColor(WireColourValue(wire.colour))) << "W" << dead;
+  EXPECT_EQ(unit.RenderScale(), 1);
+}
+
+// The print preview paints its pages (in colour and in black and white) and closes.
+TEST(Print, ThePreviewPaintsAndCloses) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.Compose();
+  int toggled = 0;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(preview, nullptr);
+    for (QAction* action : preview->findChildren<QAction*>()) {
+      if (action->text() != "Black and white") continue;
+      action->toggle();
+      ++toggled;
+    }
+    preview->reject();
+  });
+  PrintWithPreview(nullptr, unit, {});
+  EXPECT_EQ(toggled, 1);
+}
+
+// Edit > Copy picture puts the frame on the clipboard, with the codes when they are shown.
+TEST(Export, CopyPictureGivesTheFrameAsShown) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  TfrmMain window(reporter, TAudioOutput::Silent);
+  window.FileMenu().CableCodesAction().setChecked(false);
+  window.Unit()->TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+  window.Unit()->Compose();
+  const QImage frame = FrameOf(*window.Unit());
+  window.FileMenu().CopyAction().trigger();
+  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), frame);
+  window.FileMenu().CableCodesAction().setChecked(true);
+  window.FileMenu().CopyAction().trigger();
+  const QImage withCodes = QApplication::clipboard()->image();
+  EXPECT_EQ(withCodes.size(), frame.size());
+  EXPECT_NE(withCodes.convertToFormat(QImage::Format_RGB888), frame);
+  window.FileMenu().CableCodesAction().setChecked(false);
+}

@@ -1,0 +1,203 @@
+// Lesson files, the lesson run, and every shipped lesson played with its own answers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "lessons/EventLog.h"
+#include "lessons/LessonFile.h"
+#include "lessons/LessonRun.h"
+#include "model/ModelUnit.h"
+
+namespace {
+
+std::filesystem::path ShippedLessonFolder() {
+  return FixtureDir().parent_path().parent_path() / "lessons";
+}
+
+// A model with a log, and a run of `lesson` told the log's events.
+struct TPlayed {
+  explicit TPlayed(TLesson lesson) : unit(*fixture.model), run(std::move(lesson), unit) {
+    unit.Observe(&log);
+    log.AddListener([this](const TUnitEvent& event) { run.Happened(event); });
+  }
+  TModelFixture fixture;
+  TModelUnit unit;
+  TEventLog log;
+  TLessonRun run;
+};
+
+TLesson Read(const char* json) {
+  const TLessonRead read = ReadLesson(json, "test.json");
+  EXPECT_TRUE(read.lesson.has_value()) << read.error.toStdString();
+  return read.lesson.value_or(TLesson{});
+}
+
+}  // namespace
+
+TEST(Lessons, EveryShippedLessonPlaysThroughWithItsOwnAnswers) {
+  const QStringList files =
+      QDir(QString::fromStdString(ShippedLessonFolder().string())).entryList({"*.json"});
+  EXPECT_GE(files.size(), 6);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const TLessonRead read = ReadLessonFile(
+        QString::fromStdString((ShippedLessonFolder() / file.toStdString()).string()));
+    ASSERT_TRUE(read.lesson) << read.error.toStdString();
+    TPlayed played(*read.lesson);
+    played.run.Begin(0);
+    for (int index = 0; index < played.run.StepCount(); ++index) {
+      SCOPED_TRACE("step " + std::to_string(index + 1));
+      ASSERT_EQ(played.run.StepIndex(), index);
+      const TLessonStep& step = played.run.Step();
+      EXPECT_TRUE(step.wait.kind == TWaitKind::Next || step.answer || step.action)
+          << "a step that waits needs an answer or an action";
+      // Every part pointed at has a place on the diagram.
+      for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
+      played.run.PerformAction();
+      if (step.answer) TLessonRun::Drive(played.unit, *step.answer);
+      TLessonRun::Settle(played.unit);
+      EXPECT_TRUE(played.run.Reached());
+      EXPECT_FALSE(played.run.Nudged());
+      EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{});
+      if (!played.run.AtLastStep()) {
+        EXPECT_TRUE(played.run.Next());
+      }
+    }
+  }
+}
+
+// A step waits for its control, nudges when the learner works another or turns the wanted one
+// away, and lets Next on only once reached; the lesson's own driving to its start counts for
+// nothing.
+TEST(Lessons, WaitsNudgesAndNext) {
+  TPlayed played(Read(R"({"format": 1, "title": "t",
+      "start": {"Upper selector": -1},
+      "steps": [
+        {"title": "a", "text": "a", "wait": {"control": "Upper selector", "value": 2},
+         "nudge": "warmer"},
+        {"title": "b", "text": "b", "wait": {"event": "relayChanged", "part": "Relay 2", "to": 1}},
+        {"title": "c", "text": "c"}]})"));
+  TLessonRun& run = played.run;
+  TUnit& unit = played.unit;
+  run.Begin(0);
+  EXPECT_EQ(unit.State().Selector(TSelectorId::Upper), -1);
+  EXPECT_FALSE(run.Nudged());
+  EXPECT_FALSE(run.Reached());
+  EXPECT_FALSE(run.Next());
+
+  struct TMove {
+    TSelectorId selector;
+    TNotchDirection direction;
+    bool nudged;
+    bool reached;
+  };
+  const TMove moves[] = {
+      {TSelectorId::Lower, TNotchDirection::Higher, true, false},   // another control
+      {TSelectorId::Upper, TNotchDirection::Higher, false, false},  // towards 2
+      {TSelectorId::Upper, TNotchDirection::Lower, true, false},    // away from it
+      {TSelectorId::Upper, TNotchDirection::Higher, false, false},
+      {TSelectorId::Upper, TNotchDirection::Higher, false, false},
+      {TSelectorId::Upper, TNotchDirection::Higher, false, true},  // at 2
+  };
+  for (const TMove& move : moves) {
+    unit.TurnSelector(move.selector, move.direction);
+    EXPECT_EQ(run.Nudged(), move.nudged) << unit.State().Selector(TSelectorId::Upper);
+    EXPECT_EQ(run.Reached(), move.reached);
+  }
+  EXPECT_EQ(run.Counter(), "Step 1 of 3");
+  ASSERT_TRUE(run.Next());
+  EXPECT_EQ(run.Counter(), "Step 2 of 3");
+  EXPECT_FALSE(run.Reached());
+  // Relay 2 released again: the lower selector back to 0 with the upper one above 0 leaves
+  // it; the upper one back to 0 releases it.
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Lower);
+  EXPECT_TRUE(run.Reached());
+  run.Back();
+  EXPECT_EQ(run.StepIndex(), 0);
+  run.Skip();
+  run.Skip();
+  EXPECT_TRUE(run.AtLastStep());
+  EXPECT_TRUE(run.Reached());
+}
+
+TEST(Lessons, ActionSetsTheControlWithTheUnitsOwnCommands) {
+  TPlayed played(Read(R"({"format": 1, "title": "t", "steps": [
+      {"title": "a", "text": "a", "action": {"control": "Lower air lever", "value": 3},
+       "pause": 500, "wait": {"event": "actuatorArrived", "part": "Lower quantity", "to": 3}}]})"));
+  played.run.Begin(0);
+  EXPECT_EQ(played.run.Step().pauseMs, 500);
+  played.run.PerformAction();
+  EXPECT_FALSE(played.run.Reached());
+  TLessonRun::Settle(played.unit);
+  EXPECT_TRUE(played.run.Reached());
+  EXPECT_FALSE(played.run.Nudged());
+}
+
+struct TBadFile {
+  const char* json;
+  const char* error;
+};
+
+class LessonFileErrors : public ::testing::TestWithParam<TBadFile> {};
+
+TEST_P(LessonFileErrors, NameTheFileAndWhatIsWrong) {
+  const TLessonRead read = ReadLesson(GetParam().json, "bad.json");
+  EXPECT_FALSE(read.lesson.has_value());
+  EXPECT_EQ(read.error.toStdString(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LessonFileErrors,
+    ::testing::Values(
+        TBadFile{"{\n\"format\": 1,\n\"title\": \"x\" \"steps\": []}",
+                 "bad.json: line 3: unterminated object"},
+        TBadFile{"[1]", "bad.json: not a lesson (the file holds no JSON object)"},
+        TBadFile{R"({"title": "x", "steps": [{"title": "a", "text": "b"}]})",
+                 "bad.json: field \"format\": missing"},
+        TBadFile{R"({"format": 2, "title": "x", "steps": [{"title": "a", "text": "b"}]})",
+                 "bad.json: field \"format\": is 2; this program reads format 1"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": []})",
+                 "bad.json: field \"steps\": must be a list of at least one step"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a"}]})",
+                 "bad.json: field \"steps[0].text\": missing"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b"},
+                   {"title": "a", "text": "b", "highlight": ["Relay 2", "Relay 3"]}]})",
+                 "bad.json: field \"steps[1].highlight[1]\": \"Relay 3\" is no part of the "
+                 "diagram"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"control": "Water tap", "value": 1}}]})",
+                 "bad.json: field \"steps[0].wait.control\": \"Water tap\" is no control "
+                 "(Upper selector, Lower selector, Upper air lever, Lower air lever)"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"control": "Lower selector", "value": -1}}]})",
+                 "bad.json: field \"steps[0].wait.value\": must be a whole number from 0 to 4"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"event": "exploded"}}]})",
+                 "bad.json: field \"steps[0].wait.event\": \"exploded\" is no event of the unit"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "check": [{"wire": "W101", "live": true}]}]})",
+                 "bad.json: field \"steps[0].check[0].wire\": must name a wire, \"W1\" to "
+                 "\"W100\""},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "check": [{"relay": "Diode 1", "energised": true}]}]})",
+                 "bad.json: field \"steps[0].check[0].relay\": is no relay"},
+        TBadFile{R"({"format": 1, "title": "x", "start": {"Upper selector": 5},
+                   "steps": [{"title": "a", "text": "b"}]})",
+                 "bad.json: field \"start.Upper selector\": must be a whole number from -4 "
+                 "to 4"}));
+
+TEST(Lessons, UnknownFieldsAreIgnoredAndNamesReadInAnyCase) {
+  const TLesson lesson = Read(R"({"format": 1, "title": "t", "colour": "red", "steps": [
+      {"title": "a", "text": "b", "sound": true, "highlight": ["relay 2", "w7"],
+       "check": [{"actuator": "WATER TAP", "position": 0, "why": "rest"}]}]})");
+  ASSERT_EQ(lesson.steps.size(), 1u);
+  EXPECT_EQ(lesson.steps[0].parts, std::vector<TPartId>{TPartId::Relay2});
+  EXPECT_EQ(lesson.steps[0].wires, std::vector<int>{7});
+  ASSERT_EQ(lesson.steps[0].checks.size(), 1u);
+  EXPECT_EQ(lesson.steps[0].checks[0].part, TPartId::WaterTap);
+}

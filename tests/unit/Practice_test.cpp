@@ -1,0 +1,319 @@
+// Practice in the main window, offscreen: an exercise started, probed through the clicks'
+// own functions, called wrong then right, scored and written down; and bad files.
+#include "app/Practice.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "app/Un_Main.h"
+#include "circuit/Circuit.h"
+#include "circuit/ProbePick.h"
+#include "explore/Explorer.h"
+#include "model/ACUmodellmodul.h"
+#include "model/WireTable.h"
+#include "view/ModelView.h"
+
+namespace {
+
+QString ShippedExercise(const char* name) {
+  const std::filesystem::path fixtures(ACU_FIXTURE_DIR);
+  return QString::fromStdString(
+      (fixtures.parent_path().parent_path() / "assets" / "exercises" / name).string());
+}
+
+// A pixel on wire n, a few pixels in from its start (side 0) or its far end (side 1).
+QPoint OnWire(int wire, int side) {
+  const TWireGeometry& w = WireGeometry(wire);
+  const int start = w.Horizontal() ? w.x : w.y;
+  const int inset = w.endCoord >= start ? 3 : -3;
+  const int along = side == 0 ? start + inset : w.endCoord - inset;
+  return w.Horizontal() ? QPoint(along, w.y) : QPoint(w.x, along);
+}
+
+std::vector<QString> MenuTexts(QMenuBar& bar) {
+  std::vector<QString> texts;
+  for (QAction* action : bar.actions()) texts.push_back(action->text().remove('&'));
+  return texts;
+}
+
+class PracticeTest : public ::testing::Test {
+ protected:
+  PracticeTest() : directory_(folder_.Path()) {
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(TPractice::AttemptsFile());
+  }
+  ~PracticeTest() override { QFile::remove(TPractice::AttemptsFile()); }
+
+  std::unique_ptr<TfrmMain> Open() {
+    auto window = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
+    window->resize(1200, 900);
+    window->show();
+    QApplication::processEvents();
+    window->Practice()->SetMessageSink([this](const QString& text) { messages_ << text; });
+    return window;
+  }
+
+  TDataFolder folder_;
+  TScopedWorkingDirectory directory_;
+  TRecordingReporter reporter_;
+  QStringList messages_;
+};
+
+}  // namespace
+
+TEST(ProbePick, WiresGiveTheirNearerEndAndPartsTheirOwnPoints) {
+  const TCircuit circuit;
+  const auto name = [&](int point) {
+    return point < 0 ? std::string("none") : circuit.Points()[point].name;
+  };
+  const TWireGeometry& w52 = WireGeometry(52);
+  const std::string start = w52.Horizontal() ? "W52, left end" : "W52, upper end";
+  const std::string end = w52.Horizontal() ? "W52, right end" : "W52, lower end";
+  EXPECT_EQ(name(PointOnWire(circuit, 52, OnWire(52, 0).x(), OnWire(52, 0).y())), start);
+  EXPECT_EQ(name(PointOnWire(circuit, 52, OnWire(52, 1).x(), OnWire(52, 1).y())), end);
+  EXPECT_EQ(name(PointOnWire(circuit, 0, 0, 0)), "none");
+  // On a part: the point named on it whose wire end lies nearest; none out of reach.
+  const TWireGeometry& w2 = WireGeometry(2);  // its start lies on the fuse's battery side
+  EXPECT_EQ(name(PointOnPart(circuit, TPartId::Fuse, w2.x, w2.y)),
+            std::string(Part(TPartId::Fuse).name) + ", battery side");
+  EXPECT_EQ(name(PointOnPart(circuit, TPartId::Fuse, w2.x + 500, w2.y + 500)), "none");
+}
+
+TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  // The menu sits between View and Help; what needs an exercise waits for one.
+  const auto menus = MenuTexts(*window->menuBar());
+  const auto at = [&](const char* text) { return std::find(menus.begin(), menus.end(), text); };
+  ASSERT_NE(at("Practice"), menus.end());
+  EXPECT_LT(at("View"), at("Practice"));
+  EXPECT_LT(at("Practice"), at("Help"));
+  for (QAction* action : practice.Menu().actions()) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text().remove('&');
+    const bool free = text.startsWith("Open exercise") || text.startsWith("Put in faults");
+    EXPECT_EQ(action->isEnabled(), free) << action->text().toStdString();
+  }
+  EXPECT_EQ(practice.Dock(), nullptr);
+
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(reporter_.shown.empty()) << reporter_.shown[0];
+  ASSERT_TRUE(practice.Running());
+  ASSERT_NE(practice.Dock(), nullptr);
+  EXPECT_TRUE(practice.Dock()->isVisible());
+  EXPECT_FALSE(window->Unit()->State().stepping);
+  const auto* complaint = practice.Dock()->findChild<QLabel*>("practiceComplaint");
+  EXPECT_NE(complaint->text().indexOf("top knob"), -1);
+  const auto* tools = practice.Dock()->findChild<QLabel*>("practiceTools");
+  EXPECT_NE(tools->text().indexOf("test lamp, voltmeter"), -1);
+
+  std::vector<std::string> announced;
+  practice.SetEventSink([&announced](QAccessibleEvent& event) {
+    if (event.type() == QAccessible::NameChanged)
+      announced.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
+  });
+  // Across the broken wire in a live path: the supply's voltage. Two clicks, red (on the end
+  // fed from cam wheel 3) then black (on the actuator's end).
+  practice.SetTool(TTool::Voltmeter);
+  const QPoint red = OnWire(52, 1);
+  const QPoint black = OnWire(52, 0);
+  EXPECT_GE(practice.PointAt(red.x(), red.y()), 0);
+  practice.ClickAt(red.x(), red.y());
+  EXPECT_TRUE(practice.Readings().isEmpty());
+  practice.ClickAt(black.x(), black.y());
+  ASSERT_EQ(practice.Readings().size(), 1);
+  const QString reading = practice.Readings()[0];
+  EXPECT_TRUE(reading.startsWith("Voltmeter, red on W52")) << reading.toStdString();
+  const double volts = reading.section(": ", -1).section(' ', 0, 0).toDouble();
+  EXPECT_GT(volts, 10.0) << reading.toStdString();
+  const auto* list = practice.Dock()->findChild<QListWidget*>("practiceReadings");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), reading);
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), reading.toStdString());
+  EXPECT_EQ(practice.Live()->accessibleName(), reading);
+
+  // Only the allowed tools; the ohmmeter is not one here.
+  EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, 0, 1).isEmpty());
+
+  // A wrong call, then the right one: the score halves once.
+  TFault wrong;
+  wrong.kind = TFaultKind::OpenWire;
+  wrong.wire = 53;
+  EXPECT_FALSE(practice.CallFault(wrong));
+  EXPECT_TRUE(practice.Running());
+  TFault right = wrong;
+  right.wire = 52;
+  EXPECT_TRUE(practice.CallFault(right));
+  EXPECT_FALSE(practice.Running());
+  ASSERT_TRUE(practice.LastScore().has_value());
+  EXPECT_EQ(*practice.LastScore(), 50);  // full efficiency and tidiness, halved
+  const auto* result = practice.Dock()->findChild<QLabel*>("practiceResult");
+  EXPECT_EQ(result->accessibleName(), "Score: 50 of 100");
+  EXPECT_NE(result->text().indexOf("W52: open wire"), -1);
+  EXPECT_NE(result->text().indexOf(reading), -1);
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].startsWith("Score: 50 of 100"));
+
+  QFile attempts(TPractice::AttemptsFile());
+  ASSERT_TRUE(attempts.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QStringList lines = QString::fromUtf8(attempts.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], AttemptsHeader());
+  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(",1,2,0,50")) << lines[1].toStdString();
+}
+
+// With a probe tool in hand a click on a wire probes it and pins no trace; with none, it
+// traces the wire as always.
+TEST_F(PracticeTest, AClickWithAToolProbesInsteadOfTracing) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  const QPoint model = OnWire(52, 0);
+  const QPoint there = window->View().FromModel(QRectF(model, QSizeF(1, 1))).center().toPoint();
+  practice.SetTool(TTool::TestLamp);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, there);
+  EXPECT_EQ(window->Explorer()->Pinned(), 0);
+  ASSERT_EQ(practice.Readings().size(), 1);
+  EXPECT_TRUE(practice.Readings()[0].startsWith("Test lamp, W52"))
+      << practice.Readings()[0].toStdString();
+  practice.SetTool(std::nullopt);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, there);
+  EXPECT_EQ(window->Explorer()->Pinned(), 52);
+  EXPECT_EQ(practice.Readings().size(), 1);
+}
+
+TEST_F(PracticeTest, ABadExerciseFileIsNamedOnceAndChangesNothing) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  const std::vector<TFault> faults = practice.Faults();
+  const TUnitState state = window->Unit()->State();
+  const std::string notJson = (folder_.Path() / "broken.json").string();
+  {
+    QFile file(QString::fromStdString(notJson));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"format\": 1,\n  \"title\": ");
+  }
+  const std::string missing = (folder_.Path() / "missing.json").string();
+  for (const std::string& path : {notJson, missing}) {
+    reporter_.shown.clear();
+    window->OpenExercise(QString::fromStdString(path));
+    QApplication::processEvents();
+    ASSERT_EQ(reporter_.shown.size(), 1u) << path;
+    EXPECT_NE(reporter_.shown[0].find(std::filesystem::path(path).filename().string()),
+              std::string::npos)
+        << reporter_.shown[0];
+    EXPECT_TRUE(practice.Running());
+    EXPECT_EQ(practice.Faults(), faults);
+    EXPECT_EQ(window->Unit()->State(), state);
+  }
+}
+
+// Faults put in by hand start a practice with every tool; the ohmmeter refuses while the
+// battery is connected (no probe counted) and reads once it is disconnected; a battery left
+// disconnected costs tidiness. A fault that does not fit its place changes nothing.
+TEST_F(PracticeTest, FaultsByHandAndTheOhmmeter) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  TFault misfit;
+  misfit.kind = TFaultKind::RelayStuckOpen;
+  misfit.part = TPartId::Diode3;
+  bool raised = false;
+  try {
+    practice.PutInFaults({misfit});
+  } catch (const std::exception& error) {
+    raised = std::string(error.what()).find("Diode 3") != std::string::npos;
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(practice.Running());
+
+  TFault open;
+  open.kind = TFaultKind::OpenWire;
+  open.wire = 52;
+  practice.PutInFaults({open});
+  ASSERT_TRUE(practice.Running());
+  const TCircuit& circuit = practice.Circuit();
+  const int start = PointOnWire(circuit, 52, OnWire(52, 0).x(), OnWire(52, 0).y());
+  const int end = PointOnWire(circuit, 52, OnWire(52, 1).x(), OnWire(52, 1).y());
+  EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, start, end).endsWith(": Disconnect battery"));
+  EXPECT_TRUE(practice.Readings().isEmpty());
+  practice.SetBattery(TBattery::Disconnected);
+  EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, start, end).endsWith(": open"));
+  EXPECT_EQ(practice.Readings().size(), 1);
+  EXPECT_TRUE(practice.CallFault(open));
+  EXPECT_EQ(practice.LastScore(), 90);  // the battery left disconnected
+}
+
+TEST_F(PracticeTest, HintsAreShownOnceEachAndCostTheirPrice) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  const auto& hints = practice.Exercise()->hints;
+  ASSERT_GE(hints.size(), 2u);
+  for (std::size_t taken = 0; taken <= hints.size(); ++taken) practice.TakeHint();
+  const auto* shown = practice.Dock()->findChild<QLabel*>("practiceHints");
+  for (const THint& hint : hints)
+    EXPECT_NE(shown->text().indexOf(QString::fromStdString(hint.text)), -1);
+  EXPECT_EQ(practice.Live()->accessibleName(), "No more hints");
+  TFault right;
+  right.kind = TFaultKind::OpenWire;
+  right.wire = 52;
+  EXPECT_TRUE(practice.CallFault(right));
+  int cost = 0;
+  for (const THint& hint : hints) cost += hint.cost;
+  EXPECT_EQ(practice.LastScore(), 100 - cost);
+}
+
+// The teacher's dialog: a kind, a wire and ohms, Add, OK; a place that does not fit the kind
+// is refused in the dialog with the reason.
+TEST_F(PracticeTest, TheTeachersDialogPutsInTheFaultsItLists) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  QString refused;
+  QTimer::singleShot(0, [&refused] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* kind = dialog->findChild<QComboBox*>("faultKind");
+    auto* place = dialog->findChild<QComboBox*>("faultPlace");
+    auto* ohms = dialog->findChild<QDoubleSpinBox*>("faultOhms");
+    auto* add = dialog->findChild<QPushButton*>("faultAdd");
+    kind->setCurrentText(FaultKindName(TFaultKind::RelayStuckOpen));
+    place->setCurrentText("W5");
+    add->click();
+    refused = dialog->findChild<QLabel*>("dialogError")->text();
+    kind->setCurrentText(FaultKindName(TFaultKind::HighResistance));
+    place->setCurrentText("W5");
+    ohms->setValue(20.0);
+    add->click();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  practice.AskFaults();
+  EXPECT_NE(refused.indexOf("W5"), -1) << refused.toStdString();
+  ASSERT_TRUE(practice.Running());
+  ASSERT_EQ(practice.Faults().size(), 1u);
+  EXPECT_EQ(DescribeFault(practice.Faults()[0]), "W5: high resistance (20 ohm)");
+}
