@@ -16,7 +16,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -31,6 +30,7 @@
 #include "explore/HitTest.h"
 #include "platform/Errors.h"
 #include "view/ModelView.h"
+#include "view/PanelRoom.h"
 
 namespace {
 
@@ -76,16 +76,6 @@ int GroundPoint(const TCircuit& circuit) {
   return -1;
 }
 
-// Widens the window by a panel's width, as far as the screen allows.
-void GrowWindow(QMainWindow& window, QSize extra) {
-  if (window.isMaximized() || window.isFullScreen() || !window.isVisible()) return;
-  const QSize before = window.size();
-  QSize size = before + extra;
-  if (const QScreen* screen = window.screen()) {
-    size = size.boundedTo(screen->availableGeometry().size()).expandedTo(before);
-  }
-  window.resize(size);
-}
 
 }  // namespace
 

@@ -112,7 +112,7 @@ PY
 legend_read() {
   local now
   now="$(tree)"
-  grep -q "list | Cables" <<<"$now" && grep -Eq "list item [|] [a-z ]+ – [0-9]+ wires?" <<<"$now"
+  grep -q "list | Cables" <<<"$now" && grep -Eq "list item [|] [a-z ]+ [(][A-Z/]+[)] – [0-9]+ wires?" <<<"$now"
 }
 wait_until 20 "the legend's cable list in the accessible tree" legend_read
 

@@ -27,7 +27,7 @@ label_starts() { texts | grep -F -q "label: $1"; }
 log "hover: a wire, a part, bare paper"
 point_at 200 508
 wait_until 10 "the status bar naming W24" status_starts \
-  "W24: blue with brown tracer; live, yellow dashes running leftward"
+  "W24: blue with brown tracer (U/N); live, yellow dashes running leftward"
 point_at 590 60
 wait_until 5 "the status bar naming the water tap" status_starts "Water tap: position 0, at rest"
 point_at 885 120
@@ -43,7 +43,7 @@ wait_until 5 "the frame around W24" mark_shown
 [ "$(model_pixel 200 506)" = "$BLUE" ] || fail "W24's body is not at full strength"
 [ "$(model_pixel 133 300)" = "$BLUE" ] || fail "W22 (on the path) is not at full strength"
 wait_until 5 "the explanation of W24" label_starts \
-  "W24 is live while the upper selector is at 0 or above and the upper air lever is pushed in"
+  "W24 is live while the upper selector is at 0 or above (neutral or heating) and the upper air lever is pushed in"
 if [ -n "${E2E_OUTPUT_DIR:-}" ]; then
   mkdir -p "$E2E_OUTPUT_DIR"
   import -window root "$E2E_OUTPUT_DIR/inspect-trace.png"

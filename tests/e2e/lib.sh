@@ -649,7 +649,7 @@ turn_at() {
 window_titled() { windows_titled "$1" | awk 'NR == 1 { print } END { exit NR == 0 }'; }
 
 # Prints "x y width height" of the open popup menu; fails if none. A popup menu is a visible
-# window of the program without a title, under 100 px high (these menus have one item).
+# window of the program without a title, under 400 px high.
 popup_menu() {
   local id name geometry
   for id in $(xdotool search --onlyvisible --class acu-wiring 2>/dev/null); do
@@ -657,28 +657,35 @@ popup_menu() {
     name="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
     [ "$name" = "$ACU_TITLE" ] || [ "$name" = About ] && continue
     geometry="$(window_geometry "$id")" || continue
-    awk '{ exit !($4 > 0 && $4 < 100) }' <<<"$geometry" || continue
+    awk '{ exit !($4 > 0 && $4 < 400) }' <<<"$geometry" || continue
     printf '%s\n' "$geometry"
     return 0
   done
   return 1
 }
 
-# Opens a menu of the menu bar with a click on its title, then clicks its one item.
-# The titles sit at the left of the menu bar: "File", "View", then "Help".
-# Usage: choose_menu_item File|View|Help
+# Opens a menu of the menu bar with a click on its title, then clicks an item: File's last
+# (Close) or Help's first (About the model). The titles sit at the left of the menu bar:
+# "File", "Edit", "View", "Practice", then "Help".
+# Usage: choose_menu_item File|Help
 choose_menu_item() {
   local title_x
   case "$1" in
     File) title_x=18 ;;
-    View) title_x=52 ;;
-    Help) title_x=90 ;;
+    Edit) title_x=50 ;;
+    View) title_x=86 ;;
+    Practice) title_x=132 ;;
+    Help) title_x=178 ;;
   esac
   click_window "$title_x" $((MENU_HEIGHT / 2))
   wait_until 5 "the $1 menu to open" popup_menu
   local x y width height
   read -r x y width height <<<"$(popup_menu)"
-  xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+  if [ "$1" = File ]; then
+    xdotool mousemove $((x + width / 2)) $((y + height - 10)) click 1
+  else
+    xdotool mousemove $((x + width / 2)) $((y + 10)) click 1
+  fi
 }
 
 # ----- The accessibility bus ----------------------------------------------------------------
