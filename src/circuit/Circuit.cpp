@@ -14,13 +14,6 @@ namespace {
 
 using namespace part_ends;
 
-// How far (pixels, the greater axis) a wire end may lie from another wire and still join it:
-// on its centre line, or near one of its end points (where the drawn bodies touch); and how
-// far from an actuator's terminal.
-constexpr int LineReach = 2;
-constexpr int JoinReach = 5;
-constexpr int TerminalReach = 2;
-
 struct TXY {
   int x;
   int y;
@@ -32,22 +25,9 @@ TXY EndOf(const TWireGeometry& wire, int side) {
 
 int Apart(TXY a, TXY b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 
-int DistanceToLine(const TWireGeometry& wire, TXY point) {
-  const int startAlong = wire.Horizontal() ? wire.x : wire.y;
-  const int along = wire.Horizontal() ? point.x : point.y;
-  const int across = wire.Horizontal() ? std::abs(point.y - wire.y) : std::abs(point.x - wire.x);
-  const int outside = along < startAlong      ? startAlong - along
-                      : along > wire.endCoord ? along - wire.endCoord
-                                              : 0;
-  return std::max(across, outside);
-}
-
-// How far a point is from joining a wire: its distance to the centre line where it lies on
-// it, else its distance to the nearer end point.
+// Where wires join: the wire table's rule.
 int JoinDistance(const TWireGeometry& wire, TXY point) {
-  const int toLine = DistanceToLine(wire, point);
-  if (toLine <= LineReach) return toLine;
-  return std::min(Apart(point, EndOf(wire, 0)), Apart(point, EndOf(wire, 1)));
+  return ::JoinDistance(wire, point.x, point.y);
 }
 
 class TUnion {

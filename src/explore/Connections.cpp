@@ -6,28 +6,6 @@
 
 namespace {
 
-// Distance (greater axis) from a point to a wire's centre line.
-int DistanceToLine(const TWireShape& wire, int x, int y) {
-  const int startAlong = wire.Horizontal() ? wire.x : wire.y;
-  const int along = wire.Horizontal() ? x : y;
-  const int across = wire.Horizontal() ? std::abs(y - wire.y) : std::abs(x - wire.x);
-  const int outside = along < startAlong      ? startAlong - along
-                      : along > wire.endCoord ? along - wire.endCoord
-                                              : 0;
-  return std::max(across, outside);
-}
-
-// How far an end is from joining a wire: its distance to the wire's centre line where it lies
-// on the line (within LineReach), else its distance to the nearer end point (a corner or a
-// T where the two bodies touch).
-int JoinDistance(const TWireShape& wire, int x, int y) {
-  const int toLine = DistanceToLine(wire, x, y);
-  if (toLine <= LineReach) return toLine;
-  const int toStart = std::max(std::abs(x - wire.x), std::abs(y - wire.y));
-  const int toEnd = std::max(std::abs(x - wire.EndX()), std::abs(y - wire.EndY()));
-  return std::min(toStart, toEnd);
-}
-
 int FindRoot(std::array<int, TDiagram::WireCount + 1>& parent, int n) {
   while (parent[n] != n) n = parent[n] = parent[parent[n]];
   return n;

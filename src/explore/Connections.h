@@ -37,13 +37,9 @@ struct TConnectionTable {
   bool Joined(int a, int b) const;
 };
 
-// How far (in pixels, the greater of the two axes) an end may be from another wire and still
-// join it: on its centre line (LineReach), or near one of its end points, where the 6-pixel
-// bodies with their round ends touch (JoinReach); and how far from a part's box or a terminal.
-inline constexpr int LineReach = 2;
-inline constexpr int JoinReach = 5;
+// How far (in pixels, the greater of the two axes) an end may be from a part's box and still
+// meet it; where ends join wires and terminals is the wire table's rule (JoinDistance).
 inline constexpr int PartReach = 5;
-inline constexpr int TerminalReach = 2;
 
 TConnectionTable BuildConnections(const TDiagram& diagram);
 

@@ -3,6 +3,9 @@
 // terminals in the parts table, worked out once at compile time.
 #include "model/WireTable.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "model/ACUmodellmodul.h"
 
 namespace {
@@ -224,6 +227,24 @@ constexpr std::array<TWireGeometry, WireCount> Wires = ResolveWires();
 }  // namespace
 
 const TWireGeometry& WireGeometry(int n) { return Wires[n - 1]; }
+
+int DistanceToLine(const TWireGeometry& wire, int x, int y) {
+  const int startAlong = wire.Horizontal() ? wire.x : wire.y;
+  const int along = wire.Horizontal() ? x : y;
+  const int across = wire.Horizontal() ? std::abs(y - wire.y) : std::abs(x - wire.x);
+  const int outside = along < startAlong      ? startAlong - along
+                      : along > wire.endCoord ? along - wire.endCoord
+                                              : 0;
+  return std::max(across, outside);
+}
+
+int JoinDistance(const TWireGeometry& wire, int x, int y) {
+  const int toLine = DistanceToLine(wire, x, y);
+  if (toLine <= LineReach) return toLine;
+  const int toStart = std::max(std::abs(x - wire.x), std::abs(y - wire.y));
+  const int toEnd = std::max(std::abs(x - wire.EndX()), std::abs(y - wire.EndY()));
+  return std::min(toStart, toEnd);
+}
 
 int DashCount(std::int32_t length) {
   const double quotient = length / 15.0;

@@ -52,6 +52,19 @@ struct TWireGeometry {
 // Wire n = 1..100.
 const TWireGeometry& WireGeometry(int n);
 
+// Where wires join: an end of one joins another where it lies on the other's centre line
+// (within LineReach pixels, the greater of the two axes) or near one of its end points, where
+// the 6-pixel bodies with their round ends touch (within JoinReach); an end joins an
+// actuator's terminal within TerminalReach.
+inline constexpr int LineReach = 2;
+inline constexpr int JoinReach = 5;
+inline constexpr int TerminalReach = 2;
+// Distance (greater axis) from a point to a wire's centre line.
+int DistanceToLine(const TWireGeometry& wire, int x, int y);
+// How far a point is from joining a wire: its distance to the centre line where it lies on it
+// (within LineReach), else its distance to the nearer end point.
+int JoinDistance(const TWireGeometry& wire, int x, int y);
+
 // How many flow dashes a live wire of `length` pixels carries: the length over 15, rounded
 // half up. A wire shorter than 8 pixels carries none, live or not.
 int DashCount(std::int32_t length);
