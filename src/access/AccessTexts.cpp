@@ -49,7 +49,7 @@ std::string OtherPartName(const TUnitState& state, TPartId part) {
     case TPartKind::CamWheel:
       return name + ": at " + SelectorNotchWords(row.index < 4 ? 0 : 1, state.WheelNotch(row.index));
     case TPartKind::Compressor:
-      return name + (FlowOf(state.FlowInputs(), CompressorFeedWire).live ? ": running" : ": stopped");
+      return name + (state.CompressorRunning() ? ": running" : ": stopped");
     default: return name;
   }
 }

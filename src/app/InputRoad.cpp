@@ -65,6 +65,11 @@ void TInputRoad::Restore(const TUnitState& state) {
   inputHandled_();
 }
 
+void TInputRoad::FollowCircuit(TUnitCircuit* circuit) {
+  Run(THandlerSource::Menu, [&](TUnit& unit) { unit.FollowCircuit(circuit); });
+  inputHandled_();
+}
+
 void TInputRoad::Observe(TUnitObserver* observer) {
   if (TUnit* unit = unit_()) unit->Observe(observer);
 }

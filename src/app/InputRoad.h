@@ -36,6 +36,7 @@ class TInputRoad : public TUnit {
   void SetRenderScale(int scale) override;
   void Restore(const TUnitState& state) override;
   void Observe(TUnitObserver* observer) override;
+  void FollowCircuit(TUnitCircuit* circuit) override;
 
  private:
   TUnit& Unit() const;

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStyle>
@@ -23,6 +24,7 @@
 
 #include "app/PracticeDialogs.h"
 #include "circuit/Circuit.h"
+#include "circuit/Follow.h"
 #include "circuit/ProbePick.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"
@@ -115,6 +117,7 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
   hint_ = menu_->addAction("H&int");
   call_ = menu_->addAction("&Call the fault\u2026");
   end_ = menu_->addAction("&End exercise");
+  mend_ = menu_->addAction("&Mend the faults");
 
   connect(open_, &QAction::triggered, this, [this] { AskExercise(); });
   connect(faultsAction_, &QAction::triggered, this, [this] { AskFaults(); });
@@ -125,17 +128,81 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
   connect(hint_, &QAction::triggered, this, [this] { run_([this] { TakeHint(); }); });
   connect(call_, &QAction::triggered, this, [this] { AskCall(); });
   connect(end_, &QAction::triggered, this, [this] { run_([this] { EndExercise(); }); });
+  connect(mend_, &QAction::triggered, this, [this] { run_([this] { MendFaults(); }); });
   RefreshActions();
 }
 
-TPractice::~TPractice() = default;
+TPractice::~TPractice() {
+  // The unit must not be left asking a circuit that is gone.
+  if (following_) {
+    if (TUnit* unit = unit_()) unit->FollowCircuit(nullptr);
+  }
+}
 
 const TCircuit& TPractice::Circuit() {
   if (!circuit_) {
     circuit_ = std::make_unique<TCircuit>();
     solver_ = std::make_unique<TSolver>(*circuit_);
+    follower_ = std::make_unique<TCircuitFollower>(*solver_);
   }
   return *circuit_;
+}
+
+void TPractice::Follow() {
+  TUnit* unit = unit_();
+  if (unit == nullptr) return;
+  Circuit();
+  follower_->SetFaults(faults_);
+  follower_->SetBattery(batteryState_);
+  unit->FollowCircuit(follower_.get());
+  following_ = true;
+}
+
+void TPractice::MendFaults() {
+  if (running_) return;
+  TakeFaultsOut();
+  RefreshActions();
+  Announce("Faults mended");
+}
+
+void TPractice::TakeFaultsOut() {
+  if (!following_) return;
+  if (TUnit* unit = unit_()) {
+    // Settled once on the sound circuit, so that the relays stand as the rules have them.
+    follower_->SetFaults({});
+    follower_->SetBattery(TBattery::Connected);
+    unit->FollowCircuit(follower_.get());
+    unit->FollowCircuit(nullptr);
+  }
+  following_ = false;
+  faults_.clear();
+  batteryState_ = TBattery::Connected;
+  battery_->setChecked(false);
+  view_.update();
+}
+
+void TPractice::PaintRevealed(QPainter& painter) const {
+  if (!following_ || running_) return;
+  const TUnit* unit = unit_();
+  if (unit == nullptr) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(220, 0, 0), 2));
+  painter.setBrush(Qt::NoBrush);
+  for (const TFault& fault : faults_) {
+    if (OnWire(fault.kind)) {
+      // The fault lies in the wire's middle.
+      const TWireGeometry wire = WireGeometry(fault.wire);
+      const QPointF at((wire.x + wire.EndX()) / 2.0, (wire.y + wire.EndY()) / 2.0);
+      painter.drawLine(at + QPointF(-5, -5), at + QPointF(5, 5));
+      painter.drawLine(at + QPointF(-5, 5), at + QPointF(5, -5));
+      painter.drawEllipse(at, 8, 8);
+    } else {
+      const TDiagramArea area = unit->PartArea(fault.part);
+      painter.drawRect(QRectF(area.x - 3, area.y - 3, area.width + 6, area.height + 6));
+    }
+  }
+  painter.restore();
 }
 
 void TPractice::BuildLookup() {
@@ -145,6 +212,7 @@ void TPractice::BuildLookup() {
   diagram_ = std::make_unique<TDiagram>(DiagramOf(*unit));
   hitMap_ = std::make_unique<THitMap>(*diagram_);
   view_.installEventFilter(this);
+  view_.AddOverlay([this](QPainter& painter) { PaintRevealed(painter); });
 }
 
 // ----- Starting and ending -------------------------------------------------------------------
@@ -166,6 +234,7 @@ void TPractice::PutInFaults(const std::vector<TFault>& faults) {
   }
   if (running_) {
     faults_ = faults;
+    Follow();
     Announce(QString("Faults put in: %1").arg(faults.size()));
     return;
   }
@@ -184,6 +253,9 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   Circuit();
   BuildLookup();
   BuildPanel();
+  // An attempt still running ends as one given up; faults left in from the last are taken out.
+  if (running_) Finish(false);
+  TakeFaultsOut();
   exercise_ = std::move(exercise);
   faults_ = std::move(faults);
   fileName_ = fileName;
@@ -199,7 +271,9 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   tool_.reset();
   for (QAction* action : tools_) action->setChecked(false);
   started_ = QDateTime::currentDateTimeUtc();
+  // The controls are set on the sound unit; then the faults go in.
   DriveTo(*unit, exercise_->start);
+  Follow();
   result_->clear();
   result_->setAccessibleName(QString());
   if (!dock_->isVisible()) {
@@ -240,6 +314,7 @@ void TPractice::Finish(bool solved) {
   WriteAttempt({fileName_, started_, started_.secsTo(QDateTime::currentDateTimeUtc()),
                 attempt_.probes, calls_, static_cast<int>(attempt_.hintsTaken.size()), score});
   RefreshActions();
+  view_.update();
   Announce(scoreText + ". " + (solved ? "Fault found: " : "The fault was: ") + revealed.join("; "));
   ShowMessage(text);
 }
@@ -281,6 +356,7 @@ void TPractice::SetTool(std::optional<TTool> tool) {
 void TPractice::SetBattery(TBattery battery) {
   batteryState_ = battery;
   battery_->setChecked(battery == TBattery::Disconnected);
+  if (following_) Follow();
   if (running_) {
     RefreshPanel();
     Announce(battery == TBattery::Disconnected ? "Battery disconnected" : "Battery connected");
@@ -509,6 +585,7 @@ void TPractice::RefreshActions() {
   hint_->setEnabled(on && attempt_.hintsTaken.size() < exercise_->hints.size());
   call_->setEnabled(on);
   end_->setEnabled(on);
+  mend_->setEnabled(!on && following_);
   open_->setEnabled(unit_() != nullptr);
   faultsAction_->setEnabled(unit_() != nullptr);
 }

@@ -19,8 +19,10 @@ class QListWidget;
 class QMainWindow;
 class QMenu;
 class QAccessibleEvent;
+class QPainter;
 class QActionGroup;
 class TCircuit;
+class TCircuitFollower;
 class TSolver;
 class TModelView;
 struct TDiagram;
@@ -87,8 +89,13 @@ class TPractice : public QObject {
   void TakeHint();
   // Calls a fault: true when it is one of the faults put in, which ends the attempt.
   bool CallFault(const TFault& fault);
-  // Ends the attempt (without the right call: score 0).
+  // Ends the attempt (without the right call: score 0). The faults stay in, now shown where
+  // they are, until they are mended.
   void EndExercise();
+  // Takes the faults out after an attempt: the unit goes back to the rules alone.
+  void MendFaults();
+  // Whether the unit follows the circuit with the faults in.
+  bool Following() const { return following_; }
 
   const TCircuit& Circuit();
   QMenu& Menu() { return *menu_; }
@@ -122,6 +129,11 @@ class TPractice : public QObject {
   void Announce(const QString& text);
   void ShowMessage(const QString& text);
   void WriteAttempt(const TAttemptRecord& record);
+  // The unit follows the circuit with the present faults and battery (again, after a change).
+  void Follow();
+  void TakeFaultsOut();
+  // Marks where the faults are, once they are revealed.
+  void PaintRevealed(QPainter& painter) const;
   QString PointName(int point) const;
 
   QMainWindow& window_;
@@ -141,6 +153,7 @@ class TPractice : public QObject {
   QAction* hint_ = nullptr;
   QAction* call_ = nullptr;
   QAction* end_ = nullptr;
+  QAction* mend_ = nullptr;
 
   QDockWidget* dock_ = nullptr;
   QLabel* title_ = nullptr;
@@ -153,6 +166,8 @@ class TPractice : public QObject {
 
   std::unique_ptr<TCircuit> circuit_;
   std::unique_ptr<TSolver> solver_;
+  std::unique_ptr<TCircuitFollower> follower_;
+  bool following_ = false;
   std::unique_ptr<TDiagram> diagram_;
   std::unique_ptr<THitMap> hitMap_;
 

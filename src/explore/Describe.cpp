@@ -142,8 +142,12 @@ std::string DescribePart(const TUnitState& state, TPartId part) {
     case TPartKind::Fuse: return "Fuse 11: protects the unit's feed from the battery";
     case TPartKind::FuseBox: return "Fuse box: the unit is fed through its fuse 11";
     case TPartKind::Compressor:
+      if (state.circuit) {
+        return state.CompressorRunning() ? "Compressor: running, its clutch engaged"
+                                         : "Compressor: stopped, its clutch not engaged";
+      }
       return std::string("Compressor: ") +
-             (FlowOf(state.FlowInputs(), CompressorFeedWire).live
+             (state.CompressorRunning()
                   ? "running, fed through W" + std::to_string(CompressorFeedWire)
                   : std::string("stopped"));
   }

@@ -18,9 +18,6 @@ std::string CableName(std::uint8_t colour, std::uint8_t tracer);
 // "leftward", "rightward", "upward", "downward".
 const char* DirectionName(std::uint8_t direction);
 
-// The wire that feeds the compressor's clutch.
-inline constexpr int CompressorFeedWire = 100;
-
 // The dash run a wire carries in a state, if any.
 struct TWireFlow {
   bool live = false;

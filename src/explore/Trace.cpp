@@ -48,9 +48,7 @@ void TTrace::Pin(int wire) {
 }
 
 bool TTrace::Update(const TFlowInputs& inputs, const TConnectionTable& connections) {
-  const bool changed = !seen_ || inputs.U != lastInputs_.U || inputs.L != lastInputs_.L ||
-                       inputs.R != lastInputs_.R || inputs.A != lastInputs_.A ||
-                       inputs.Q != lastInputs_.Q;
+  const bool changed = !seen_ || inputs != lastInputs_;
   seen_ = true;
   lastInputs_ = inputs;
   if (!changed) return false;

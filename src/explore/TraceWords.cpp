@@ -114,6 +114,14 @@ std::string PathText(const TDiagram& diagram, const TConnectionTable& connection
 std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
                         const TFlowInputs& inputs, int wire) {
   const std::string name = "W" + std::to_string(wire);
+  if (inputs.circuit) {
+    // The circuit with its faults decides, not the rules.
+    if (inputs.dashes[wire] != 0) {
+      return name + " carries current now, as the circuit with its faults decides." +
+             "\nPath from feed to return: " + PathText(diagram, connections, inputs, wire);
+    }
+    return name + " carries no current now, as the circuit with its faults decides.";
+  }
   if (const TFlowRule* rule = PoweringRule(inputs, wire)) {
     const std::string condition = RuleConditionText(*rule);
     std::string text =

@@ -26,7 +26,8 @@ std::string ConditionText(const TFlowCondition& condition);
 std::string RuleConditionText(const TFlowRule& rule);
 
 // Why a wire is live now (the rule that powers it, its condition and the path in order from
-// the feed to the return), or, for a dead wire, what would make it live.
+// the feed to the return), or, for a dead wire, what would make it live. Where a circuit with
+// faults decides the current, whether it carries current, and its path.
 std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
                         const TFlowInputs& inputs, int wire);
 

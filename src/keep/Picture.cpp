@@ -351,7 +351,16 @@ std::vector<QString> CaptionLines(const TUnit& unit, int pinnedWire) {
                         .arg(rule.number)
                         .arg(Words(RuleConditionText(rule)), wires));
   }
-  if (rulesSeen.empty()) lines.push_back("No wire carries current.");
+  QString circuitWires;
+  ForEachFlow(inputs, [&](const TFlowEntry& entry) {
+    if (inputs.circuit) circuitWires += QString(" W%1,").arg(entry.wire);
+  });
+  circuitWires.chop(1);
+  if (!circuitWires.isEmpty()) {
+    lines.push_back("Live wires, as the circuit with its faults decides:" + circuitWires + ".");
+  } else if (rulesSeen.empty()) {
+    lines.push_back("No wire carries current.");
+  }
   if (pinnedWire >= 1 && pinnedWire <= WireCount) {
     const TDiagram diagram = DiagramOf(unit);
     const QStringList explanation =

@@ -123,6 +123,11 @@ class TACUmodell : public TImage {
   // True from StartStepping until a tick finds every actuator at its target.
   bool Stepping() const { return stepping_; }
 
+  // The unit's state now, as everything beside the model reads it.
+  TUnitState State() const;
+  // Follows a circuit (TUnit::FollowCircuit; null: the rules alone).
+  void FollowCircuit(TUnitCircuit* circuit);
+
   // The observer told of every change (null: none), and the model's clock (model/UnitEvents.h).
   void Observe(TUnitObserver* observer) { observer_ = observer; }
   std::int64_t Time() const { return time_; }
@@ -226,6 +231,11 @@ class TACUmodell : public TImage {
   void NoteStep(TPartId actuator, std::int16_t from, std::int16_t to, std::int16_t target);
   TUnitObserver* observer_ = nullptr;
   std::int64_t time_ = 0;
+  // Following a circuit (model/Following.cpp): asks it what it decides now, and the relays
+  // take its verdict; false where nothing is followed.
+  bool Settle();
+  TUnitCircuit* circuit_ = nullptr;
+  TCircuitOutcome outcome_;
   // The actuators that have left their place and not yet arrived.
   std::array<bool, ActuatorCount> moving_{};
   TFrameLayers layers_;

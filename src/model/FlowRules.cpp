@@ -177,6 +177,29 @@ constexpr std::array<TFlowRule, 31> Rules{{
 
 std::span<const TFlowRule> FlowRules() { return Rules; }
 
+namespace {
+
+constexpr std::array<TFlowEntry, WireCount> MakeDashOrder() {
+  std::array<TFlowEntry, WireCount> order{};
+  std::array<bool, WireCount + 1> seen{};
+  int n = 0;
+  for (const TFlowRule& rule : Rules) {
+    for (const TFlowEntry& entry : rule.entries) {
+      if (seen[entry.wire]) continue;
+      seen[entry.wire] = true;
+      order[n++] = entry;
+    }
+  }
+  return order;
+}
+constexpr std::array<TFlowEntry, WireCount> DashOrderTable = MakeDashOrder();
+// Every wire has its dashes in some rule.
+static_assert(DashOrderTable[WireCount - 1].wire != 0);
+
+}  // namespace
+
+std::span<const TFlowEntry> DashOrder() { return DashOrderTable; }
+
 std::int16_t InputValue(const TFlowInputs& inputs, TFlowInput input) {
   switch (input) {
     case TFlowInput::UpperSelector: return inputs.U;
@@ -200,6 +223,7 @@ bool Holds(const TFlowCondition& condition, const TFlowInputs& inputs) {
 }
 
 bool Applies(const TFlowRule& rule, const TFlowInputs& inputs) {
+  if (inputs.circuit) return false;
   for (const TFlowCondition& condition : rule.Conditions()) {
     if (!Holds(condition, inputs)) return false;
   }
@@ -207,6 +231,20 @@ bool Applies(const TFlowRule& rule, const TFlowInputs& inputs) {
 }
 
 TFlowInputs TACUmodell::FlowInputs() const {
-  return {UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(), UpperAirPosition,
-          LowerAirPosition};
+  TFlowInputs inputs{UpperSwitch->Position(), LowerSwitch->Position(), Relay2->State(),
+                     UpperAirPosition, LowerAirPosition};
+  if (circuit_ != nullptr) {
+    inputs.circuit = true;
+    inputs.dashes = outcome_.dashes;
+  }
+  return inputs;
+}
+
+bool TUnitState::CompressorRunning() const {
+  if (circuit) return circuit->clutchEngaged;
+  bool fed = false;
+  ForEachFlow(FlowInputs(), [&fed](const TFlowEntry& entry) {
+    fed = fed || entry.wire == CompressorFeedWire;
+  });
+  return fed;
 }

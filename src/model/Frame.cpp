@@ -80,6 +80,8 @@ void FillFrameKey(std::vector<std::int64_t>& key, std::span<const TPiece> pieces
        {std::int64_t{inputs.U}, std::int64_t{inputs.L}, std::int64_t{inputs.R},
         std::int64_t{inputs.A}, std::int64_t{inputs.Q}})
     key.push_back(input);
+  // A circuit's dashes, where one decides them.
+  if (inputs.circuit) key.insert(key.end(), inputs.dashes.begin(), inputs.dashes.end());
 }
 
 // Where a wire's dashes may fall: its own line, lengthened at both ends. A dash starts at most

@@ -1,21 +1,9 @@
-// The model's face: the one place outside the model's own handlers that reads its members.
+// The model's face: every command and the state go straight to the model.
 #include "model/ModelUnit.h"
 
 #include "model/ACUmodellmodul.h"
 
-TUnitState TModelUnit::State() const {
-  TUnitState state;
-  state.selectors = {model_.UpperSwitch->Position(), model_.LowerSwitch->Position()};
-  state.levers = {model_.UpperAirPosition, model_.LowerAirPosition};
-  state.relays = {model_.Relay1->State(), model_.Relay2->State()};
-  for (TPartId id : AllActuators) {
-    const TMotor& actuator = model_.Actuator(id);
-    state.positions[ActuatorIndex(id)] = actuator.Position();
-    state.targets[ActuatorIndex(id)] = actuator.Target();
-  }
-  state.stepping = model_.Stepping();
-  return state;
-}
+TUnitState TModelUnit::State() const { return model_.State(); }
 
 TDiagramArea TModelUnit::PartArea(TPartId part) const {
   const TPartRow& row = Part(part);
@@ -52,3 +40,4 @@ void TModelUnit::Compose() { model_.ComposeFrame(); }
 void TModelUnit::SetRenderScale(int scale) { model_.SetRenderScale(scale); }
 void TModelUnit::Observe(TUnitObserver* observer) { model_.Observe(observer); }
 void TModelUnit::Restore(const TUnitState& state) { model_.Restore(state); }
+void TModelUnit::FollowCircuit(TUnitCircuit* circuit) { model_.FollowCircuit(circuit); }

@@ -27,6 +27,7 @@ class TModelUnit : public TUnit {
   void SetRenderScale(int scale) override;
   void Restore(const TUnitState& state) override;
   void Observe(TUnitObserver* observer) override;
+  void FollowCircuit(TUnitCircuit* circuit) override;
 
  private:
   TACUmodell& model_;

@@ -30,7 +30,6 @@ void TACUmodell::Restore(const TUnitState& state) {
 
   Relay1->SetState(std::min<std::uint8_t>(state.relays[0], 1));
   Relay2->SetState(std::min<std::uint8_t>(state.relays[1], 1));
-  Relay1->Redraw();
   Relay2->Redraw();
 
   bool arrived = true;
@@ -46,6 +45,10 @@ void TACUmodell::Restore(const TUnitState& state) {
   // The next tick stops the timer at once where every actuator has arrived, or only the right
   // flap's own target differs (it follows the left one).
   if (!arrived || state.stepping) StartStepping();
+  // A circuit followed has the last word on the relays.
+  Settle();
+  Relay1->Redraw();
+  Relay2->Redraw();
   for (TPartId id : AllActuators) Actuator(id).Redraw();
 
   ComposeFrame();

@@ -137,6 +137,7 @@ void TACUmodell::TurnUpper(const selector::TZone& zone) {
       break;
     case None: break;
   }
+  Settle();
   NoteRelays(relay1Was, relay2Was);
 
   StoreTarget(*UpperQuantity, notch.upperQuantity);
@@ -179,6 +180,7 @@ void TACUmodell::TurnLower(const selector::TZone& zone) {
       break;
     case NoRelayChange: break;
   }
+  Settle();
   NoteRelays(relay1Was, relay2Was);
 
   LowerTemperature->SetTarget(turn->turnsTo);

@@ -42,6 +42,19 @@ void TACUmodell::StepActuators() {
   }
   arrived[ActuatorIndex(TPartId::RightRecirculationFlap)] =
       arrived[ActuatorIndex(TPartId::LeftRecirculationFlap)];
+  // While a circuit is followed, an actuator whose motor gets no current stands where it is;
+  // it holds nothing up, and is not said to have arrived.
+  std::array<bool, ActuatorCount> stalled{};
+  if (circuit_ != nullptr) {
+    for (TPartId id : AllActuators) {
+      const int a = ActuatorIndex(id);
+      stalled[a] = !arrived[a] && !outcome_.motorDriven[a];
+    }
+    allArrived = true;
+    for (TPartId id : StopTestOrder) {
+      allArrived = allArrived && (arrived[ActuatorIndex(id)] || stalled[ActuatorIndex(id)]);
+    }
+  }
   // One on its way whose target was moved to where it stands has arrived.
   for (TPartId id : AllActuators) {
     if (!arrived[ActuatorIndex(id)] || !moving_[ActuatorIndex(id)]) continue;
@@ -67,12 +80,15 @@ void TACUmodell::StepActuators() {
   }
 
   for (TPartId id : StepOrder) {
-    if (arrived[ActuatorIndex(id)]) continue;
+    if (arrived[ActuatorIndex(id)] || stalled[ActuatorIndex(id)]) continue;
     TMotor& actuator = Actuator(id);
     const std::int16_t next = NextPosition(actuator.Position());
     NoteStep(id, actuator.Position(), next, actuator.Target());
     actuator.SetPosition(next);
-    if (id == TPartId::LeftRecirculationFlap) {
+    if (id == TPartId::LeftRecirculationFlap &&
+        stalled[ActuatorIndex(TPartId::RightRecirculationFlap)]) {
+      LeftRecirculationFlap->Redraw();
+    } else if (id == TPartId::LeftRecirculationFlap) {
       NoteStep(TPartId::RightRecirculationFlap, RightRecirculationFlap->Position(), next,
                actuator.Target());
       RightRecirculationFlap->SetPosition(next);
@@ -90,6 +106,8 @@ void TACUmodell::StepActuators() {
 
 void TACUmodell::PushPullUpperAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
+  const std::uint8_t relay1Was = Relay1->State();
+  const std::uint8_t relay2Was = Relay2->State();
   const bool selectorAllowsAir = UpperSwitch->Position() >= 0;
   const TTargets targetsWere = Targets();
   if (position != UpperAirPosition) {
@@ -101,10 +119,13 @@ void TACUmodell::PushPullUpperAirChange(int leverPosition) {
   UpperQuantity->SetTarget(position);
   NoteTargets(targetsWere);
   if (selectorAllowsAir) StartStepping();
+  if (Settle()) NoteRelays(relay1Was, relay2Was);
 }
 
 void TACUmodell::PushPullLowerAirChange(int leverPosition) {
   const auto position = static_cast<std::uint8_t>(leverPosition);
+  const std::uint8_t relay1Was = Relay1->State();
+  const std::uint8_t relay2Was = Relay2->State();
   const TTargets targetsWere = Targets();
   if (position != LowerAirPosition) {
     Note(TUnitEventKind::LeverMoved, TPartId::LowerLever, LowerAirPosition, position);
@@ -115,4 +136,5 @@ void TACUmodell::PushPullLowerAirChange(int leverPosition) {
   LowerQuantity->SetTarget(position);
   NoteTargets(targetsWere);
   StartStepping();
+  if (Settle()) NoteRelays(relay1Was, relay2Was);
 }

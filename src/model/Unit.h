@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "model/FlowRules.h"
@@ -16,6 +17,28 @@ enum class TSelectorId : std::uint8_t { Upper, Lower };
 enum class TNotchDirection : std::int8_t { Lower = -1, Higher = 1 };
 enum class TLeverId : std::uint8_t { Upper, Lower };
 
+// What a circuit behind the diagram decides for the unit while faults are in it: which wires
+// carry current and which way, which relays pull in, which actuators' motors get current, and
+// whether the compressor's clutch is engaged.
+struct TCircuitOutcome {
+  TCircuitDashes dashes{};
+  std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2
+  std::array<bool, ActuatorCount> motorDriven{};
+  bool clutchEngaged = false;
+
+  bool operator==(const TCircuitOutcome&) const = default;
+};
+
+struct TUnitState;
+
+// Who decides for the unit while it follows a circuit (see TUnit::FollowCircuit).
+class TUnitCircuit {
+ public:
+  virtual ~TUnitCircuit() = default;
+  // What the circuit decides in this state, its relays starting from the state's own.
+  virtual TCircuitOutcome Decide(const TUnitState& state) = 0;
+};
+
 // The state of the unit now, as a value: everything that changes while the model runs.
 struct TUnitState {
   std::array<std::int16_t, 2> selectors{};              // by TSelectorId: upper -4..4, lower 0..4
@@ -24,6 +47,8 @@ struct TUnitState {
   std::array<std::int16_t, ActuatorCount> positions{};  // by ActuatorIndex, ring 0..9
   std::array<std::int16_t, ActuatorCount> targets{};
   bool stepping = false;  // the actuators are being stepped towards their targets
+  // While the unit follows a circuit: what it decided last.
+  std::optional<TCircuitOutcome> circuit;
 
   std::int16_t Selector(TSelectorId selector) const {
     return selectors[static_cast<int>(selector)];
@@ -35,8 +60,15 @@ struct TUnitState {
   std::int16_t WheelNotch(int wheel) const { return selectors[wheel < 4 ? 0 : 1]; }
   // What the current-flow rules read.
   TFlowInputs FlowInputs() const {
-    return {selectors[0], selectors[1], relays[1], levers[0], levers[1]};
+    TFlowInputs inputs{selectors[0], selectors[1], relays[1], levers[0], levers[1]};
+    if (circuit) {
+      inputs.circuit = true;
+      inputs.dashes = circuit->dashes;
+    }
+    return inputs;
   }
+  // The compressor runs while its clutch is engaged: by the rules, while its feed is live.
+  bool CompressorRunning() const;
 
   bool operator==(const TUnitState&) const = default;
 };
@@ -83,4 +115,11 @@ class TUnit {
 
   // The one observer told of every change (null: none; the model then works as without one).
   virtual void Observe(TUnitObserver* /*observer*/) {}
+
+  // Follows a circuit (null: the rules alone, as without one). While it follows, after every
+  // change of the selectors, the levers or the circuit the unit asks it what it decides: the
+  // relays take its verdict, the frame's dashes are its live wires, and an actuator steps
+  // towards its target only while its motor gets current. The frame is composed again at
+  // once. Going back to the rules alone leaves the relays as they stand.
+  virtual void FollowCircuit(TUnitCircuit* circuit) = 0;
 };

@@ -7,6 +7,8 @@
 
 // The hundred wires of the diagram.
 constexpr int WireCount = 100;
+// The wire that feeds the compressor's clutch.
+inline constexpr int CompressorFeedWire = 100;
 
 // A wire runs horizontally or vertically.
 constexpr std::uint8_t WireHorizontal = 0;

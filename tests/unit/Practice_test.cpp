@@ -27,6 +27,7 @@
 #include "app/Un_Main.h"
 #include "circuit/Circuit.h"
 #include "circuit/ProbePick.h"
+#include "explore/Describe.h"
 #include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "model/WireTable.h"
@@ -316,4 +317,56 @@ TEST_F(PracticeTest, TheTeachersDialogPutsInTheFaultsItLists) {
   ASSERT_TRUE(practice.Running());
   ASSERT_EQ(practice.Faults().size(), 1u);
   EXPECT_EQ(DescribeFault(practice.Faults()[0]), "W5: high resistance (20 ohm)");
+}
+
+// With faults in, the diagram follows the circuit; the fault itself is not drawn until the
+// attempt ends, then it is marked where it lies until it is mended, and mended the unit is as
+// it was.
+TEST_F(PracticeTest, TheDiagramFollowsTheFaultsAndShowsThemOnlyOnceRevealed) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  const auto redPixels = [&window] {
+    const QImage shown = window->View().grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) count += shown.pixel(x, y) == qRgb(220, 0, 0);
+    }
+    return count;
+  };
+  const auto live = [&window](int wire) {
+    return FlowOf(window->Unit()->State().FlowInputs(), wire).live;
+  };
+  const TUnitState before = window->Unit()->State();
+  ASSERT_TRUE(live(52));
+  TFault open;
+  open.kind = TFaultKind::OpenWire;
+  open.wire = 52;
+  practice.PutInFaults({open});
+  ASSERT_TRUE(practice.Following());
+  EXPECT_TRUE(window->Unit()->State().circuit.has_value());
+  EXPECT_FALSE(live(52));
+  EXPECT_TRUE(live(1));
+  EXPECT_EQ(redPixels(), 0) << "a hidden fault is not drawn";
+  // The battery out: nothing carries current.
+  practice.SetBattery(TBattery::Disconnected);
+  EXPECT_FALSE(live(1));
+  practice.SetBattery(TBattery::Connected);
+  EXPECT_TRUE(live(1));
+
+  practice.EndExercise();
+  EXPECT_TRUE(practice.Following());
+  EXPECT_FALSE(live(52));
+  EXPECT_GT(redPixels(), 20) << "revealed, the break is marked";
+  const QList<QAction*> actions = practice.Menu().actions();
+  const auto mend = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+    return action->text().remove('&') == "Mend the faults";
+  });
+  ASSERT_NE(mend, actions.end());
+  ASSERT_TRUE((*mend)->isEnabled());
+  (*mend)->trigger();
+  EXPECT_FALSE(practice.Following());
+  EXPECT_FALSE((*mend)->isEnabled());
+  EXPECT_EQ(redPixels(), 0);
+  EXPECT_EQ(window->Unit()->State(), before);
+  EXPECT_TRUE(live(52));
 }
