@@ -119,6 +119,19 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
   end_ = menu_->addAction("&End exercise");
   mend_ = menu_->addAction("&Mend the faults");
 
+  // Keys for the mechanic's work; ending and mending are left to the menu.
+  const auto key = [](QAction* action, Qt::Key letter) {
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | letter));
+  };
+  key(open_, Qt::Key_O);
+  key(tools_[static_cast<int>(TTool::TestLamp)], Qt::Key_L);
+  key(tools_[static_cast<int>(TTool::Voltmeter)], Qt::Key_V);
+  key(tools_[static_cast<int>(TTool::Ohmmeter)], Qt::Key_H);
+  key(probe_, Qt::Key_P);
+  key(battery_, Qt::Key_D);
+  key(hint_, Qt::Key_I);
+  key(call_, Qt::Key_C);
+
   connect(open_, &QAction::triggered, this, [this] { AskExercise(); });
   connect(faultsAction_, &QAction::triggered, this, [this] { AskFaults(); });
   connect(probe_, &QAction::triggered, this, [this] { AskProbe(); });
@@ -179,6 +192,10 @@ void TPractice::TakeFaultsOut() {
   batteryState_ = TBattery::Connected;
   battery_->setChecked(false);
   view_.update();
+}
+
+void TPractice::ShowPointer() {
+  view_.setCursor(Probing() ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
 void TPractice::PaintRevealed(QPainter& painter) const {
@@ -296,6 +313,7 @@ void TPractice::EndExercise() {
 void TPractice::Finish(bool solved) {
   running_ = false;
   tool_.reset();
+  ShowPointer();
   redLead_ = -1;
   for (QAction* action : tools_) action->setChecked(false);
   attempt_.end = unit_() != nullptr ? unit_()->State() : exercise_->start;
@@ -346,6 +364,7 @@ void TPractice::SetTool(std::optional<TTool> tool) {
   tool_ = tool;
   redLead_ = -1;
   for (int t = 0; t < ToolCount; ++t) tools_[t]->setChecked(tool && static_cast<int>(*tool) == t);
+  ShowPointer();
   if (tool && *tool != TTool::TestLamp) {
     Announce(ToolWords(*tool) +
              ": click the red lead's point, then the black lead's "

@@ -75,6 +75,8 @@ class TPractice : public QObject {
   // The tool a click on the diagram uses (none: clicks act as without practice).
   void SetTool(std::optional<TTool> tool);
   std::optional<TTool> Tool() const { return tool_; }
+  // A probe tool is in hand: the pointer over the diagram is a cross.
+  bool Probing() const { return running_ && tool_.has_value(); }
   void SetBattery(TBattery battery);
 
   // The probe point under a diagram pixel (an index into the circuit's points), or -1.
@@ -132,6 +134,7 @@ class TPractice : public QObject {
   // The unit follows the circuit with the present faults and battery (again, after a change).
   void Follow();
   void TakeFaultsOut();
+  void ShowPointer();
   // Marks where the faults are, once they are revealed.
   void PaintRevealed(QPainter& painter) const;
   QString PointName(int point) const;

@@ -218,6 +218,10 @@ void TfrmMain::SetStepTimerEnabled(bool enabled) {
 }
 
 void TfrmMain::SetCursor(TCursorShape shape) {
+  if (practice_ && practice_->Probing()) {
+    view_->setCursor(Qt::CrossCursor);
+    return;
+  }
   view_->setCursor(shape == TCursorShape::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

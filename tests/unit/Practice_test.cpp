@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -194,12 +196,16 @@ TEST_F(PracticeTest, AClickWithAToolProbesInsteadOfTracing) {
   const QPoint model = OnWire(52, 0);
   const QPoint there = window->View().FromModel(QRectF(model, QSizeF(1, 1))).center().toPoint();
   practice.SetTool(TTool::TestLamp);
+  // The pointer is a cross while a tool is in hand.
+  QTest::mouseMove(&window->View(), there);
+  EXPECT_EQ(window->View().cursor().shape(), Qt::CrossCursor);
   QTest::mouseClick(&window->View(), Qt::LeftButton, {}, there);
   EXPECT_EQ(window->Explorer()->Pinned(), 0);
   ASSERT_EQ(practice.Readings().size(), 1);
   EXPECT_TRUE(practice.Readings()[0].startsWith("Test lamp, W52"))
       << practice.Readings()[0].toStdString();
   practice.SetTool(std::nullopt);
+  EXPECT_EQ(window->View().cursor().shape(), Qt::ArrowCursor);
   QTest::mouseClick(&window->View(), Qt::LeftButton, {}, there);
   EXPECT_EQ(window->Explorer()->Pinned(), 52);
   EXPECT_EQ(practice.Readings().size(), 1);
@@ -369,4 +375,42 @@ TEST_F(PracticeTest, TheDiagramFollowsTheFaultsAndShowsThemOnlyOnceRevealed) {
   EXPECT_EQ(redPixels(), 0);
   EXPECT_EQ(window->Unit()->State(), before);
   EXPECT_TRUE(live(52));
+}
+
+// The mechanic's Practice items have keys, and no key in the window does two things.
+TEST_F(PracticeTest, PracticeItemsHaveKeysOfTheirOwn) {
+  auto window = Open();
+  std::map<QString, QString> owners;
+  std::set<QString> practiceKeyed;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    for (const QKeySequence& key : action->shortcuts()) {
+      const QString name = action->text().remove('&');
+      const auto [at, fresh] = owners.emplace(key.toString(), name);
+      EXPECT_TRUE(fresh || at->second == name)
+          << key.toString().toStdString() << ": " << at->second.toStdString() << " and "
+          << name.toStdString();
+    }
+  }
+  for (QAction* action : window->Practice()->Menu().actions()) {
+    if (!action->shortcut().isEmpty()) practiceKeyed.insert(action->text().remove('&'));
+  }
+  for (const char* name : {"Open exercise\u2026", "Test lamp", "Voltmeter", "Ohmmeter",
+                           "Probe a point\u2026", "Disconnect battery", "Hint",
+                           "Call the fault\u2026"}) {
+    EXPECT_EQ(practiceKeyed.count(QString::fromUtf8(name)), 1u) << name;
+  }
+}
+
+// Opening another exercise mid-attempt ends the first as given up, and writes it down.
+TEST_F(PracticeTest, AnAttemptLeftForAnotherIsWrittenDown) {
+  auto window = Open();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
+  ASSERT_TRUE(window->Practice()->Running());
+  QFile file(TPractice::AttemptsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith(",0")) << lines[1].toStdString();
 }
