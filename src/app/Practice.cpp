@@ -198,12 +198,26 @@ void TPractice::ShowPointer() {
   view_.setCursor(Probing() ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
-void TPractice::PaintRevealed(QPainter& painter) const {
-  if (!following_ || running_) return;
+void TPractice::PaintOverlay(QPainter& painter) const {
   const TUnit* unit = unit_();
-  if (unit == nullptr) return;
+  if (!following_ || unit == nullptr) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
+  // The compressor's clutch, beside its caption: a green disc engaged, a grey ring released.
+  const TCaption& caption = Part(TPartId::Compressor).captions[0];
+  const QPointF clutch(caption.x + 70, caption.y + 7);
+  if (unit->State().CompressorRunning()) {
+    painter.setPen(QPen(QColor(0, 110, 0), 1));
+    painter.setBrush(QColor(0, 170, 0));
+  } else {
+    painter.setPen(QPen(QColor(110, 110, 110), 1.5));
+    painter.setBrush(Qt::NoBrush);
+  }
+  painter.drawEllipse(clutch, 4.5, 4.5);
+  if (running_) {
+    painter.restore();
+    return;
+  }
   painter.setPen(QPen(QColor(220, 0, 0), 2));
   painter.setBrush(Qt::NoBrush);
   for (const TFault& fault : faults_) {
@@ -229,7 +243,7 @@ void TPractice::BuildLookup() {
   diagram_ = std::make_unique<TDiagram>(DiagramOf(*unit));
   hitMap_ = std::make_unique<THitMap>(*diagram_);
   view_.installEventFilter(this);
-  view_.AddOverlay([this](QPainter& painter) { PaintRevealed(painter); });
+  view_.AddOverlay([this](QPainter& painter) { PaintOverlay(painter); });
 }
 
 // ----- Starting and ending -------------------------------------------------------------------

@@ -135,8 +135,9 @@ class TPractice : public QObject {
   void Follow();
   void TakeFaultsOut();
   void ShowPointer();
-  // Marks where the faults are, once they are revealed.
-  void PaintRevealed(QPainter& painter) const;
+  // While faults are in: the compressor's clutch engaged or not and, once the faults are
+  // revealed, marks where they are.
+  void PaintOverlay(QPainter& painter) const;
   QString PointName(int point) const;
 
   QMainWindow& window_;
