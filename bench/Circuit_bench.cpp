@@ -1,10 +1,12 @@
 // One solve of the circuit behind the diagram: the healthy circuit on a change of the
-// controls, the same with two faults in, and a test lamp's reading (a solve with its load).
+// controls, the same with two faults in, a test lamp's reading (a solve with its load), and
+// what the unit asks on a change of the controls while it follows the circuit.
 #include <benchmark/benchmark.h>
 
 #include <array>
 
 #include "circuit/Circuit.h"
+#include "circuit/Follow.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"
 
@@ -50,6 +52,22 @@ void BM_Circuit_SolveWithFaults(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Circuit_SolveWithFaults)->Unit(benchmark::kMicrosecond);
+
+void BM_Circuit_FollowerDecides(benchmark::State& state) {
+  const TCircuit circuit;
+  TSolver solver(circuit);
+  TCircuitFollower follower(solver);
+  TFault open;
+  open.kind = TFaultKind::OpenWire;
+  open.wire = 52;
+  follower.SetFaults({open});
+  const auto states = States();
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(follower.Decide(states[i++ & 3]).dashes.data());
+  }
+}
+BENCHMARK(BM_Circuit_FollowerDecides)->Unit(benchmark::kMicrosecond);
 
 void BM_Circuit_TestLamp(benchmark::State& state) {
   const TCircuit circuit;
