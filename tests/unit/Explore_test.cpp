@@ -9,6 +9,9 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
+#include "circuit/Circuit.h"
+#include "circuit/Exercise.h"
+#include "circuit/Follow.h"
 #include "explore/Connections.h"
 #include "explore/CurrentPaths.h"
 #include "explore/Describe.h"
@@ -55,6 +58,8 @@ class ExploreTest : public ::testing::Test {
   static inline std::unique_ptr<TScopedWorkingDirectory> directory_;
   static inline std::unique_ptr<TFakeHost> host_;
   static inline std::unique_ptr<TACUmodell> model_;
+  static void CheckEveryPath(const std::vector<TFlowInputs>& settings, int& paths);
+
   static inline std::unique_ptr<TDiagram> diagram_;
   static inline std::unique_ptr<TConnectionTable> connections_;
   static inline std::unique_ptr<THitMap> map_;
@@ -355,11 +360,11 @@ int WireNumber(const std::string& piece) {
 
 }  // namespace
 
-// The path of a traced wire, read back from its words in every setting: it names the wire;
-// two wires written next to each other meet, and the current leaves the first where it enters
-// the second; every wire on it is live; it starts where a part feeds it and ends where a part
-// takes the current; every place on it where the current divides is named.
-TEST_F(ExploreTest, EveryPathFollowsTheCurrentFromAFeedToAReturn) {
+// The path of a traced wire, read back from its words in each setting: it names the wire; two
+// wires written next to each other meet, and the current leaves the first where it enters the
+// second; every wire on it is live; it starts where a part feeds it and ends where a part takes
+// the current; every place on it where the current divides is named. Counts the paths read.
+void ExploreTest::CheckEveryPath(const std::vector<TFlowInputs>& settings, int& paths) {
   const auto side = [](const TFlowEntry& dash, bool entering) {
     const bool fromStart = dash.direction == FlowRightward || dash.direction == FlowDownward;
     return (fromStart == entering) ? 0 : 1;
@@ -368,10 +373,10 @@ TEST_F(ExploreTest, EveryPathFollowsTheCurrentFromAFeedToAReturn) {
     return std::all_of(end.meets.begin(), end.meets.end(),
                        [](const TMeeting& m) { return m.kind == TMeeting::TKind::Wire; });
   };
-  int paths = 0;
-  for (const TFlowInputs& inputs : EverySetting()) {
+  for (const TFlowInputs& inputs : settings) {
     const std::string setting = "U" + std::to_string(inputs.U) + " L" + std::to_string(inputs.L) +
-                                " A" + std::to_string(inputs.A) + " Q" + std::to_string(inputs.Q);
+                                " A" + std::to_string(inputs.A) + " Q" + std::to_string(inputs.Q) +
+                                (inputs.circuit ? " (circuit)" : "");
     std::array<const TFlowEntry*, TDiagram::WireCount + 1> dash{};
     std::vector<TFlowEntry> entries;
     ForEachFlow(inputs, [&](const TFlowEntry& entry) { entries.push_back(entry); });
@@ -424,6 +429,58 @@ TEST_F(ExploreTest, EveryPathFollowsTheCurrentFromAFeedToAReturn) {
       }
     }
   }
+}
+
+TEST_F(ExploreTest, EveryPathFollowsTheCurrentFromAFeedToAReturn) {
+  int paths = 0;
+  CheckEveryPath(EverySetting(), paths);
+  EXPECT_GT(paths, 10000);
+}
+
+// The same where a circuit with a fault in decides the current: one fault of every kind, in
+// every state of the selectors, with the levers pushed in and pulled out.
+TEST_F(ExploreTest, EveryPathUnderAFaultFollowsTheCurrent) {
+  using K = TFaultKind;
+  const auto fault = [](K kind, int wire, TPartId part, int contact = 0) {
+    TFault f;
+    f.kind = kind;
+    f.wire = wire;
+    f.part = part;
+    f.contact = contact;
+    return f;
+  };
+  const TFault faults[] = {
+      fault(K::OpenWire, 52, TPartId::Fuse),
+      fault(K::HighResistance, 24, TPartId::Fuse),
+      fault(K::ShortToGround, 78, TPartId::Fuse),
+      fault(K::BlownFuse, 0, TPartId::Fuse),
+      fault(K::RelayStuckOpen, 0, TPartId::Relay2),
+      fault(K::RelayStuckClosed, 0, TPartId::Relay2),
+      fault(K::RelayCoilOpen, 0, TPartId::Relay1),
+      fault(K::DiodeOpen, 0, TPartId::Diode2),
+      fault(K::DiodeShorted, 0, TPartId::Diode7),
+      fault(K::ActuatorSeized, 0, TPartId::WaterTap),
+      fault(K::ContactOpen, 0, TPartId::Wheel3, 2),
+  };
+  const TCircuit circuit;
+  TSolver solver(circuit);
+  TCircuitFollower follower(solver);
+  std::vector<TFlowInputs> settings;
+  for (const TFault& f : faults) {
+    ASSERT_EQ(FaultMisfit(f), "");
+    follower.SetFaults({f});
+    for (int upper = -4; upper <= 4; ++upper) {
+      for (int lower = 0; lower <= 4; ++lower) {
+        for (int levers : {0, 3}) {
+          TUnitState state = ControlState(upper, lower, levers, levers);
+          state.circuit = follower.Decide(state);
+          settings.push_back(state.FlowInputs());
+        }
+      }
+    }
+  }
+  int paths = 0;
+  CheckEveryPath(settings, paths);
   EXPECT_GT(paths, 10000);
 }
 
