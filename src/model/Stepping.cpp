@@ -43,13 +43,17 @@ void TACUmodell::StepActuators() {
   arrived[ActuatorIndex(TPartId::RightRecirculationFlap)] =
       arrived[ActuatorIndex(TPartId::LeftRecirculationFlap)];
   // While a circuit is followed, an actuator whose motor gets no current stands where it is;
-  // it holds nothing up, and is not said to have arrived.
+  // it holds nothing up, and is not said to have arrived. The two recirculation flaps move as
+  // one: only while both motors are driven.
   std::array<bool, ActuatorCount> stalled{};
   if (circuit_ != nullptr) {
     for (TPartId id : AllActuators) {
       const int a = ActuatorIndex(id);
       stalled[a] = !arrived[a] && !outcome_.motorDriven[a];
     }
+    const int left = ActuatorIndex(TPartId::LeftRecirculationFlap);
+    const int right = ActuatorIndex(TPartId::RightRecirculationFlap);
+    stalled[left] = stalled[right] = stalled[left] || stalled[right];
     allArrived = true;
     for (TPartId id : StopTestOrder) {
       allArrived = allArrived && (arrived[ActuatorIndex(id)] || stalled[ActuatorIndex(id)]);
@@ -85,10 +89,7 @@ void TACUmodell::StepActuators() {
     const std::int16_t next = NextPosition(actuator.Position());
     NoteStep(id, actuator.Position(), next, actuator.Target());
     actuator.SetPosition(next);
-    if (id == TPartId::LeftRecirculationFlap &&
-        stalled[ActuatorIndex(TPartId::RightRecirculationFlap)]) {
-      LeftRecirculationFlap->Redraw();
-    } else if (id == TPartId::LeftRecirculationFlap) {
+    if (id == TPartId::LeftRecirculationFlap) {
       NoteStep(TPartId::RightRecirculationFlap, RightRecirculationFlap->Position(), next,
                actuator.Target());
       RightRecirculationFlap->SetPosition(next);

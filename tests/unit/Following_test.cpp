@@ -198,7 +198,8 @@ TEST(Following, TheFrameAndTheRelaysFollowTheCircuit) {
 }
 
 // An actuator steps only while its motor gets current: a seized one stays, the others arrive
-// and stepping stops; mended, it goes on to its target. Behind a blown fuse nothing moves.
+// and stepping stops; mended, it goes on to its target. Behind a blown fuse nothing moves, and
+// the two recirculation flaps move only together.
 TEST(Following, ActuatorsStepOnlyWhileTheirMotorsAreDriven) {
   TModelFixture f;
   TModelUnit unit(*f.model);
@@ -234,6 +235,22 @@ TEST(Following, ActuatorsStepOnlyWhileTheirMotorsAreDriven) {
   EXPECT_EQ(state.positions, before.positions);
   EXPECT_NE(state.targets, before.targets);
   EXPECT_EQ(state.relays, (std::array<std::uint8_t, 2>{1, 1}));
+
+  // The recirculation flaps move as one: the right one seized holds the left one too.
+  follower.SetFaults({PartFault(TFaultKind::ActuatorSeized, TPartId::RightRecirculationFlap)});
+  unit.Restore(ControlState(0, 0));
+  unit.FollowCircuit(&follower);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  for (int tick = 0; tick < 30 && unit.State().stepping; ++tick) unit.Step();
+  state = unit.State();
+  EXPECT_EQ(state.Target(TPartId::LeftRecirculationFlap), 5);
+  EXPECT_EQ(state.Position(TPartId::LeftRecirculationFlap), 0);
+  EXPECT_EQ(state.Position(TPartId::RightRecirculationFlap), 0);
+  follower.SetFaults({});
+  unit.FollowCircuit(&follower);
+  for (int tick = 0; tick < 30 && unit.State().stepping; ++tick) unit.Step();
+  EXPECT_EQ(unit.State().Position(TPartId::LeftRecirculationFlap), 5);
+  EXPECT_EQ(unit.State().Position(TPartId::RightRecirculationFlap), 5);
 }
 
 // Mended (settled once on the sound circuit, then let go), the unit is exactly as if no fault
