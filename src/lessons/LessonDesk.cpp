@@ -310,6 +310,12 @@ void TLessonDesk::OpenLesson(const QString& path, int step) {
   if (unit == nullptr) return;
   TLessonRead read = ReadLessonFile(path);
   if (!read.lesson) throw EPlatformError(read.error.toStdString());
+  // What a lesson says is true of the sound unit only.
+  if (unit->State().circuit) {
+    throw EPlatformError(
+        "Lessons show the unit without faults: end the exercise and mend the faults first "
+        "(Practice menu)");
+  }
   AttachLog();
   BuildLessonPanel();
   run_ = std::make_unique<TLessonRun>(std::move(*read.lesson), *unit);

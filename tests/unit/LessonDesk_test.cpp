@@ -11,12 +11,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
+#include "app/Practice.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "view/ModelView.h"
@@ -127,6 +129,28 @@ TEST_F(LessonDeskTest, ABadLessonFileIsReportedAndChangesNothing) {
   EXPECT_EQ(window->Lessons()->Run(), nullptr);
   EXPECT_FALSE(window->Lessons()->LessonDock().isVisible());
   EXPECT_EQ(window->Unit()->State(), before);
+}
+
+// With faults in, a lesson (true of the sound unit only) waits until they are mended.
+TEST_F(LessonDeskTest, ALessonWaitsUntilTheFaultsAreMended) {
+  QStandardPaths::setTestModeEnabled(true);  // the attempt ended is written there
+  auto window = Open();
+  TFault open;
+  open.kind = TFaultKind::OpenWire;
+  open.wire = 52;
+  window->Practice()->PutInFaults({open});
+  window->OpenLesson(ShippedLesson("2-heating.json"));
+  ASSERT_EQ(reporter_.shown.size(), 1u);
+  EXPECT_EQ(reporter_.shown[0],
+            "Lessons show the unit without faults: end the exercise and mend the faults first "
+            "(Practice menu)");
+  EXPECT_EQ(window->Lessons()->Run(), nullptr);
+  window->Practice()->SetMessageSink([](const QString&) {});
+  window->Practice()->EndExercise();
+  window->Practice()->MendFaults();
+  window->OpenLesson(ShippedLesson("2-heating.json"));
+  EXPECT_EQ(reporter_.shown.size(), 1u);
+  EXPECT_NE(window->Lessons()->Run(), nullptr);
 }
 
 // Help > Lessons: the lessons of the data folder's lessons/ by title, in file-name order, and
