@@ -1,5 +1,6 @@
 # Installation and packaging (the layout: cmake/Layout.cmake).
 #
+#   lib/<multiarch>/acu-wiring/libacu-*.so (the private modules)
 #   share/applications/acu-wiring.desktop
 #   share/metainfo/<ACU_APPSTREAM_ID>.metainfo.xml
 #   share/mime/packages/acu-wiring.xml
@@ -47,6 +48,17 @@ install(CODE "
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ACU_INSTALL_PROGRAM_DIR}/acu-wiring\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()")
+# The private modules: shared objects, not programs, so without the execute bits.
+install(TARGETS ${ACU_MODULES} LIBRARY DESTINATION ${ACU_INSTALL_MODULE_DIR}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+foreach(module IN LISTS ACU_MODULES)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ACU_INSTALL_MODULE_DIR}/$<TARGET_FILE_NAME:${module}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 install(PROGRAMS ${ACU_PACKAGING_OUT}/acu-wiring DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The data is generated at build time (target acu_assets) into the run folder.
 install(FILES ${ACU_RUN_DIR}/Switch.wav ${ACU_RUN_DIR}/Motor.wav ${ACU_RUN_DIR}/CLICKERX.WAV

@@ -18,6 +18,8 @@ declare -A may=(
   [lessons]="platform components model view explore"
   [keep]="platform components model view explore"
   [app]="platform components model view explore access circuit lessons keep"
+  # The private modules, loaded at run time: nothing includes them.
+  [modules]="platform"
 )
 
 status=0

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "platform/DefaultFont.h"
@@ -41,7 +42,7 @@ TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(pa
   setWindowTitle(Title);
   setFont(DefaultFont());
 
-  BitBtn1_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", this);
+  BitBtn1_ = new QPushButton("&Close", this);  // its icon comes at the first show
   BitBtn1_->setGeometry(ButtonLeft, ButtonTop, ButtonWidth, ButtonHeight);
   BitBtn1_->setDefault(true);
   connect(BitBtn1_, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,4 +91,14 @@ TdlgAbout::TdlgAbout(QWidget* parent, const TAboutContact& contact) : QDialog(pa
   if (width != DesignedClientWidth) {
     BitBtn1_->move((width - ButtonWidth) / 2, ButtonTop);
   }
+}
+
+// The close button's icon is a look through the desktop's icon theme: taken when the page is
+// first shown rather than when the program starts.
+void TdlgAbout::showEvent(QShowEvent* event) {
+  if (!iconSet_) {
+    iconSet_ = true;
+    BitBtn1_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  }
+  QDialog::showEvent(event);
 }

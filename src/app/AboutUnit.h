@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QShowEvent;
 
 // The lines of the About page that the build and the running system fill in: where to send
 // comments, who answers them, and facts about this copy of the program.
@@ -30,7 +31,11 @@ class TdlgAbout : public QDialog {
   QLabel& Label(int n) { return *labels_[n - 1]; }
   QPushButton& BitBtn1() { return *BitBtn1_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::array<QLabel*, 13> labels_{};
   QPushButton* BitBtn1_ = nullptr;
+  bool iconSet_ = false;
 };

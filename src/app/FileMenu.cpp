@@ -171,5 +171,6 @@ void TFileMenu::AskExport() {
 void TFileMenu::Print() {
   TUnit* unit = parts_.unit();
   if (unit == nullptr) return;
-  PrintWithPreview(&parts_.window, *unit, ViewOptions());
+  parts_.guard.Run(THandlerSource::Menu,
+                   [&] { PrintWithPreview(&parts_.window, *unit, ViewOptions()); });
 }

@@ -58,6 +58,11 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   SoundSwitch_ = std::make_unique<TMediaPlayer>("Switch.wav", audioOutput);
   Timer2_ = std::make_unique<TTimer>(70, false);
 
+  // A desktop's global menu bar is found on the session bus. With no session bus to reach
+  // there is none, and looking would cost an attempt to start a bus at every start.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  }
   Fil1_ = menuBar()->addMenu("File");
   Close1_ = Fil1_->addAction("Close");
   View1_ = menuBar()->addMenu("View");

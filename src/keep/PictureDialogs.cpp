@@ -1,16 +1,15 @@
 #include "keep/PictureDialogs.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QRectF>
 #include <QSpinBox>
-#include <QToolBar>
+
+#include "platform/Errors.h"
+#include "platform/PrintPreview.h"
+#include "platform/PrivateModule.h"
 
 std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat format,
                                                  const TPictureOptions& initial) {
@@ -52,31 +51,22 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
 }
 
 void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName("Climate-control unit wiring");
-  QPrintPreviewDialog preview(&printer, parent);
-  preview.setWindowTitle("Print");
-  auto* blackAndWhite = new QAction("Black and white", &preview);
-  blackAndWhite->setCheckable(true);
-  blackAndWhite->setChecked(initial.ink == TInk::BlackAndWhite);
-  if (auto* toolBar = preview.findChild<QToolBar*>()) {
-    toolBar->addSeparator();
-    toolBar->addAction(blackAndWhite);
+  const TPrivateModuleEntry entry = PrivateModuleEntry(PrintModuleName, PrintModuleEntry);
+  if (entry.address == nullptr) {
+    throw EPlatformError("Printing is not available: the print module cannot be loaded: " +
+                         entry.error);
   }
-  QObject::connect(blackAndWhite, &QAction::toggled, &preview, [&preview] {
-    if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) widget->updatePreview();
-  });
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+  TPrintJob job;
+  job.parent = parent;
+  job.documentName = "Climate-control unit wiring";
+  job.title = "Print";
+  job.startInk = initial.ink == TInk::BlackAndWhite ? TPrintInk::BlackAndWhite : TPrintInk::Colour;
+  job.paintPage = [&](QPainter& painter, const QRectF& page, TPrintInk ink) {
     TPictureOptions options = initial;
     options.legend = TShow::With;
     options.caption = TShow::With;
-    if (blackAndWhite->isChecked() || target->colorMode() == QPrinter::GrayScale) {
-      options.ink = TInk::BlackAndWhite;
-    }
-    QPainter painter(target);
-    const QRectF page = target->pageRect(QPrinter::DevicePixel);
+    if (ink == TPrintInk::BlackAndWhite) options.ink = TInk::BlackAndWhite;
     PaintPage(painter, QRectF(0, 0, page.width(), page.height()), unit, options);
-  });
-  preview.exec();
+  };
+  reinterpret_cast<TPrintModuleEntry>(entry.address)()->Run(job);
 }

@@ -13,4 +13,6 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
 
 // Prints the unit's drawing with the legend and the caption through the print preview, whose
 // tool bar offers a black-and-white choice (also taken when the printer is set to grey).
+// The preview comes from the print module, loaded at the first print; without it raises
+// EPlatformError saying why.
 void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial);

@@ -1,21 +1,17 @@
 #include "platform/MediaPlayer.h"
 
-#include <samplerate.h>
 #include <sndfile.h>
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
-#include <QIODevice>
-#include <QMediaDevices>
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/PictureFile.h"
+#include "platform/PrivateModule.h"
+#include "platform/SoundOutput.h"
 
 namespace {
 
@@ -92,156 +88,22 @@ TDecodedSound DecodeSoundFile(std::string_view name) {
 
 namespace {
 
-// The output format: the file's own rate and channels in the first sample format the device
-// accepts, else the device's preferred format (the samples are then converted to it).
-QAudioFormat ChooseOutputFormat(const QAudioDevice& device, int sampleRate, int channels) {
-  for (const auto sampleFormat :
-       {QAudioFormat::Int16, QAudioFormat::Float, QAudioFormat::Int32, QAudioFormat::UInt8}) {
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(sampleFormat);
-    if (device.isFormatSupported(format)) return format;
-  }
-  const QAudioFormat preferred = device.preferredFormat();
-  if (preferred.isValid() && device.isFormatSupported(preferred)) return preferred;
-  return {};
-}
-
-void WriteSample(float value, QAudioFormat::SampleFormat format, char* into) {
-  value = std::clamp(value, -1.0f, 1.0f);
-  switch (format) {
-    case QAudioFormat::UInt8: {
-      const auto sample =
-          static_cast<std::uint8_t>(std::clamp(std::lround(value * 128.0f + 128.0f), 0L, 255L));
-      std::memcpy(into, &sample, sizeof sample);
-      break;
+// The sound module's output maker, loaded at the first sound that plays; null when the module
+// cannot be loaded: then every player is silent, and one message on the standard error stream
+// says why.
+const TSoundOutputMaker* SoundOutputMaker() {
+  static const TSoundOutputMaker* const maker = [] {
+    const TPrivateModuleEntry entry = PrivateModuleEntry(SoundModuleName, SoundModuleEntry);
+    if (entry.address == nullptr) {
+      std::fprintf(stderr,
+                   "acu-wiring: playing without sound: the sound module cannot be loaded: %s\n",
+                   entry.error.c_str());
+      return static_cast<const TSoundOutputMaker*>(nullptr);
     }
-    case QAudioFormat::Int16: {
-      const auto sample =
-          static_cast<std::int16_t>(std::clamp(std::lround(value * 32768.0f), -32768L, 32767L));
-      std::memcpy(into, &sample, sizeof sample);
-      break;
-    }
-    case QAudioFormat::Int32: {
-      const auto sample = static_cast<std::int32_t>(
-          std::clamp(std::llround(double(value) * 2147483648.0), -2147483648LL, 2147483647LL));
-      std::memcpy(into, &sample, sizeof sample);
-      break;
-    }
-    case QAudioFormat::Float: std::memcpy(into, &value, sizeof value); break;
-    default: break;
-  }
+    return reinterpret_cast<TSoundModuleEntry>(entry.address)();
+  }();
+  return maker;
 }
-
-// The output frame that plays at the same time as a frame of the file.
-std::int64_t OutputFrame(std::int64_t fileFrame, int fileRate, const QAudioFormat& format) {
-  return fileFrame * format.sampleRate() / fileRate;
-}
-
-// The file's channels mapped onto `outChannels`: a mono file feeds every output channel, a
-// mono output gets the mix of all, otherwise channel n plays channel n (of the file's first
-// channels, repeating them when the output has more).
-std::vector<float> MapChannels(const TDecodedSound& sound, int outChannels) {
-  if (outChannels == sound.channels) return sound.samples;
-  const auto frames = static_cast<std::size_t>(sound.frames);
-  std::vector<float> mapped(frames * static_cast<std::size_t>(outChannels));
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    const float* in = sound.samples.data() + frame * static_cast<std::size_t>(sound.channels);
-    float* out = mapped.data() + frame * static_cast<std::size_t>(outChannels);
-    if (outChannels == 1) {
-      float sum = 0.0f;
-      for (int channel = 0; channel < sound.channels; ++channel) sum += in[channel];
-      out[0] = sum / float(sound.channels);
-    } else {
-      for (int channel = 0; channel < outChannels; ++channel) {
-        out[channel] = in[sound.channels == 1 ? 0 : channel % sound.channels];
-      }
-    }
-  }
-  return mapped;
-}
-
-}  // namespace
-
-std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format) {
-  const int outChannels = format.channelCount();
-  std::vector<float> samples = MapChannels(sound, outChannels);
-  std::int64_t frames = sound.frames;
-  if (format.sampleRate() != sound.sampleRate && frames > 0) {
-    const double ratio = double(format.sampleRate()) / double(sound.sampleRate);
-    // A very low file rate must not blow the output up: the end beyond the bound is cut.
-    const std::int64_t outFrames =
-        std::min<std::int64_t>(OutputFrame(sound.frames, sound.sampleRate, format),
-                               std::int64_t(MaximumSoundSamples) / outChannels);
-    std::vector<float> resampled(static_cast<std::size_t>(outFrames) *
-                                 static_cast<std::size_t>(outChannels));
-    SRC_DATA conversion{};
-    conversion.data_in = samples.data();
-    conversion.input_frames = static_cast<long>(frames);
-    conversion.data_out = resampled.data();
-    conversion.output_frames = static_cast<long>(outFrames);
-    conversion.src_ratio = ratio;
-    if (outFrames > 0 && src_simple(&conversion, SRC_SINC_MEDIUM_QUALITY, outChannels) == 0) {
-      frames = conversion.output_frames_gen;
-    } else {
-      frames = 0;
-    }
-    resampled.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(outChannels));
-    samples = std::move(resampled);
-  }
-  const int outBytesPerSample = format.bytesPerSample();
-  std::vector<char> bytes(samples.size() * static_cast<std::size_t>(outBytesPerSample));
-  char* into = bytes.data();
-  for (const float value : samples) {
-    WriteSample(value, format.sampleFormat(), into);
-    into += outBytesPerSample;
-  }
-  return bytes;
-}
-
-namespace {
-
-// The pull source of the audio sink: hands out the converted samples from a movable position.
-// Sequential, so that the sink sees what is left as its size.
-class TSampleReader : public QIODevice {
- public:
-  TSampleReader(std::vector<char> bytes, int bytesPerFrame)
-      : bytes_(std::move(bytes)), bytesPerFrame_(bytesPerFrame) {
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  }
-
-  void SeekFrame(std::int64_t frame) {
-    offset_ = std::clamp<std::int64_t>(frame * bytesPerFrame_, 0, Size());
-  }
-
-  bool isSequential() const override { return true; }
-  qint64 bytesAvailable() const override {
-    return (Size() - offset_) + QIODevice::bytesAvailable();
-  }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    const qint64 wholeFrames = maxSize - maxSize % bytesPerFrame_;
-    const qint64 count = std::min(wholeFrames, Size() - offset_);
-    if (count <= 0) return 0;
-    std::memcpy(data, bytes_.data() + offset_, static_cast<std::size_t>(count));
-    offset_ += count;
-    return count;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  qint64 Size() const { return static_cast<qint64>(bytes_.size()); }
-
-  std::vector<char> bytes_;
-  int bytesPerFrame_;
-  qint64 offset_ = 0;
-};
-
-// Audio the device holds ahead of what is heard; the pull happens on the UI thread, so this
-// also bounds how long that thread may stall before the sound stutters.
-constexpr auto kOutputBufferTime = 250ms;
 
 }  // namespace
 
@@ -251,8 +113,8 @@ constexpr auto kOutputBufferTime = 250ms;
 // what is heard follows Play/Stop/Rewind without drifting from the logical position.
 class TMediaPlayer::Impl {
  public:
-  Impl(TAudioOutput output, const TClock* clock)
-      : output_(output), clock_(clock != nullptr ? clock : &ownClock_) {}
+  Impl(TAudioOutput audioOutput, const TClock* clock)
+      : audioOutput_(audioOutput), clock_(clock != nullptr ? clock : &ownClock_) {}
 
   ~Impl() { ReleaseOutput(); }
 
@@ -311,50 +173,33 @@ class TMediaPlayer::Impl {
   int SampleRate() const { return opened_ ? sound_.sampleRate : 0; }
   int Channels() const { return opened_ ? sound_.channels : 0; }
 
-  bool HasOutput() const {
-    return sink_ != nullptr && sink_->error() != QAudio::OpenError &&
-           sink_->error() != QAudio::FatalError;
-  }
+  bool HasOutput() const { return output_ != nullptr && output_->HasOutput(); }
 
  private:
-  // Creates the sink on first use; stays silent when there is no device or no usable format.
+  // Opens the output on first use; stays silent when there is no device, no usable format or
+  // no sound module.
   void PrepareOutput() {
     if (outputPrepared_) return;
     outputPrepared_ = true;
-    if (output_ == TAudioOutput::Silent || QCoreApplication::instance() == nullptr) return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return;
-    const QAudioFormat format = ChooseOutputFormat(device, sound_.sampleRate, sound_.channels);
-    if (!format.isValid()) return;
-    outputFormat_ = format;
-    reader_ =
-        std::make_unique<TSampleReader>(ConvertForOutput(sound_, format), format.bytesPerFrame());
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setBufferSize(
-        format.bytesForDuration(std::chrono::microseconds(kOutputBufferTime).count()));
+    if (audioOutput_ == TAudioOutput::Silent || QCoreApplication::instance() == nullptr) return;
+    if (const TSoundOutputMaker* maker = SoundOutputMaker()) output_ = maker->Open(sound_);
   }
 
   void StartOutput(std::int64_t position) {
     PrepareOutput();
-    if (sink_ == nullptr) return;
-    sink_->stop();
-    reader_->SeekFrame(OutputFrame(position, sound_.sampleRate, outputFormat_));
-    sink_->start(reader_.get());
+    if (output_ != nullptr) output_->Start(position);
   }
 
   void StopOutput() {
-    if (sink_ != nullptr) sink_->stop();
+    if (output_ != nullptr) output_->Stop();
   }
 
-  // The sink goes before the reader it pulls from.
   void ReleaseOutput() {
-    if (sink_ != nullptr) sink_->stop();
-    sink_.reset();
-    reader_.reset();
+    output_.reset();
     outputPrepared_ = false;
   }
 
-  TAudioOutput output_;
+  TAudioOutput audioOutput_;
   TSteadyClock ownClock_;
   const TClock* clock_;
 
@@ -365,9 +210,7 @@ class TMediaPlayer::Impl {
   std::chrono::steady_clock::time_point anchorTime_{};
 
   bool outputPrepared_ = false;
-  QAudioFormat outputFormat_;
-  std::unique_ptr<TSampleReader> reader_;
-  std::unique_ptr<QAudioSink> sink_;
+  std::unique_ptr<TSoundOutput> output_;
 };
 
 TMediaPlayer::TMediaPlayer(std::string fileName, TAudioOutput output, const TClock* clock)

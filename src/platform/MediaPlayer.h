@@ -43,13 +43,15 @@ TDecodedSound DecodeSoundFile(std::string_view name);
 // The sound in `format`: channels mapped (a mono file feeds every output channel, a mono
 // output gets the mix of all), resampled to the format's rate, samples in its sample format.
 // At most MaximumSoundSamples samples: the end of a sound that would give more is cut.
+// Part of the sound module (modules/SoundConversion.cpp), not of the program itself.
 std::vector<char> ConvertForOutput(const TDecodedSound& sound, const QAudioFormat& format);
 
 // An invisible player for one WAV file.
 // - Open() decodes the whole file at once (DecodeSoundFile); a missing or unplayable file
 //   raises EPlatformError naming the file, its folder and the library's own error text. It
-//   touches no audio device: the output is opened at the first Play(), so that a program that
-//   never sounds never pays for it.
+//   touches no audio device: the output is opened at the first Play(), through the sound
+//   module loaded then, so that a program that never sounds never pays for it. Without the
+//   module every player is silent, as without an audio device.
 // - Play() never blocks: a sound that is playing continues from where it is; one that has run
 //   to its end (or was never started) starts from its current position, which is the
 //   beginning once it has ended or been rewound.
