@@ -202,7 +202,10 @@ void TfrmMain::PushPullLowerAirChange() {
 void TfrmMain::Close1Click() { close(); }
 
 void TfrmMain::Aboutthemodel1Click() {
-  if (dlgAbout_ != nullptr) dlgAbout_->exec();
+  // Made at the first showing rather than at start: its page costs as much as a tenth of the
+  // window's start. The window owns it then.
+  if (dlgAbout_ == nullptr) dlgAbout_ = new TdlgAbout(this);
+  dlgAbout_->exec();
 }
 
 TMediaPlayer& TfrmMain::Player(TSound sound) {

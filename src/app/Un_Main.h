@@ -36,6 +36,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput = TAudioOutput::Automatic);
   ~TfrmMain() override;
 
+  // The dialog Help > About shows; without one set, the window makes its own at the first
+  // showing.
   void SetAboutDialog(TdlgAbout* dialog) { dlgAbout_ = dialog; }
 
   // Handlers.

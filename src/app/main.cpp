@@ -8,7 +8,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/AboutUnit.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/FileMenu.h"
@@ -82,8 +81,6 @@ int main(int argc, char** argv) {
     reporter.ShowError(message);
     return 1;
   }
-  TdlgAbout dlgAbout(frmMain.get());
-  frmMain->SetAboutDialog(&dlgAbout);
   frmMain->show();
   if (!commandLine.stateFile.isEmpty() && frmMain->Model() != nullptr) {
     frmMain->FileMenu().OpenState(commandLine.stateFile);

@@ -199,6 +199,28 @@ TEST_F(MainWindowTest, AboutOpensModallyAndClosesByButtonOrWindow) {
   }
 }
 
+// The program gives the window no dialog: it makes its own at the first showing (not at
+// start) and shows that same one again.
+TEST_F(MainWindowTest, AboutIsMadeAtTheFirstShowingAndKept) {
+  auto window = Open();
+  window->show();
+  EXPECT_EQ(window->findChild<TdlgAbout*>(), nullptr);
+  std::vector<QWidget*> shown;
+  for (int round = 0; round < 2; ++round) {
+    QTimer::singleShot(50, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      shown.push_back(modal);
+      if (modal != nullptr) modal->close();
+    });
+    window->Aboutthemodel1Click();
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0], nullptr);
+  EXPECT_EQ(shown[0], window->findChild<TdlgAbout*>());
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_EQ(shown[0]->windowTitle().toStdString(), "About");
+}
+
 // The lines after "Yours," tell facts about this copy: where to send comments, the project,
 // the version, the licence and the libraries it runs on; none is wider than the disclaimer,
 // so the page keeps its size.
