@@ -49,4 +49,29 @@ BENCHMARK(BM_Frame_Compose)->Arg(1)->Arg(2);
 void BM_Frame_ComposeWhole(benchmark::State& state) { ComposeFrames(state, true); }
 BENCHMARK(BM_Frame_ComposeWhole)->Arg(1)->Arg(2);
 
+// What the window waits for at start before it can show the diagram: the model built (its
+// pictures read from their files) and its first frame composed, its captions drawn for the
+// first time.
+void BM_Start_ModelAndFirstFrame(benchmark::State& state) {
+  TScopedWorkingDirectory directory(RunDir());
+  TFakeHost host;
+  for (auto _ : state) {
+    TACUmodell model(host);
+    model.Paint();
+    benchmark::DoNotOptimize(std::as_const(model.Picture()).ScanLine(321));
+  }
+}
+BENCHMARK(BM_Start_ModelAndFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The model built, without a frame: mostly the reading of its pictures.
+void BM_Start_ModelBuilt(benchmark::State& state) {
+  TScopedWorkingDirectory directory(RunDir());
+  TFakeHost host;
+  for (auto _ : state) {
+    TACUmodell model(host);
+    benchmark::DoNotOptimize(model.Background.get());
+  }
+}
+BENCHMARK(BM_Start_ModelBuilt)->Unit(benchmark::kMillisecond);
+
 }  // namespace

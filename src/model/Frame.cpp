@@ -97,6 +97,17 @@ TDiagramArea DashArea(const TWire& wire) {
   return {wire.X, low, 1, high - low};
 }
 
+// The diagram pixels of every wire's dash area, each counted once: room for what lies under
+// the dashes of any frame.
+std::int64_t DashPixelsOfAllWires(TACUmodell& model) {
+  std::int64_t pixels = 0;
+  for (int number = 1; number <= TACUmodell::WireCount; ++number) {
+    const TDiagramArea area = DashArea(model.Wire(number));
+    pixels += std::int64_t{area.width} * area.height;
+  }
+  return pixels;
+}
+
 }  // namespace
 
 void TACUmodell::ComposeFrame() {
@@ -115,6 +126,7 @@ void TACUmodell::ComposeFrame() {
       }
     }
     for (std::uint8_t number : WireDrawOrder) DrawWire(Wire(number));
+    layers_.ReserveBelowMarks(DashPixelsOfAllWires(*this));
   }
   ForEachFlow(inputs,
               [this](const TFlowEntry& entry) { layers_.Mark(DashArea(Wire(entry.wire))); });

@@ -1,6 +1,7 @@
 #include "model/FrameLayers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Canvas.h"
 
@@ -16,12 +17,24 @@ std::vector<std::int64_t>& TFrameLayers::NewKey() {
   return key_;
 }
 
+namespace {
+
+// An area in the buffer's own pixels.
+struct TPixelArea {
+  int x, y, width, height;
+};
+
+TPixelArea Scaled(const TDiagramArea& area, int scale) {
+  return {area.x * scale, area.y * scale, area.width * scale, area.height * scale};
+}
+
+}  // namespace
+
 bool TFrameLayers::Begin(TBitmap& buffer) {
   const int scale = buffer.Scale();
-  const bool fromTheGround =
-      !belowMarksValid_ || key_ != lastKey_ || buffer.Version() != bufferVersion_ ||
-      belowMarks_.Width() != buffer.Width() || belowMarks_.Height() != buffer.Height() ||
-      belowMarks_.Scale() != scale;
+  const bool fromTheGround = !belowMarksValid_ || key_ != lastKey_ ||
+                             buffer.Version() != bufferVersion_ || keptWidth_ != buffer.Width() ||
+                             keptHeight_ != buffer.Height() || keptScale_ != scale;
   key_.swap(lastKey_);
   // Both lists keep room for a whole key, so that the next frames do not allocate.
   if (key_.capacity() < lastKey_.size()) key_.reserve(lastKey_.size());
@@ -31,15 +44,20 @@ bool TFrameLayers::Begin(TBitmap& buffer) {
   if (marks_.capacity() < MarkRoom) {
     marks_.reserve(MarkRoom);
     lastMarks_.reserve(MarkRoom);
+    keptAreas_.reserve(MarkRoom);
     changed_.reserve(2 * MarkRoom);
   }
   if (fromTheGround) {
     belowMarksValid_ = false;
     lastMarks_.clear();
   } else {
-    TCanvas& canvas = buffer.Canvas();
-    for (const TDiagramArea& area : lastMarks_)
-      canvas.CopyRect(area.x, area.y, area.width, area.height, belowMarks_, area.x, area.y);
+    const std::uint8_t* from = belowMarks_.data();
+    for (const TDiagramArea& kept : keptAreas_) {
+      const TPixelArea area = Scaled(kept, keptScale_);
+      const std::size_t bytes = static_cast<std::size_t>(area.width) * 3;
+      for (int row = 0; row < area.height; ++row, from += bytes)
+        std::memcpy(buffer.ScanLine(area.y + row) + area.x * 3, from, bytes);
+    }
   }
   marks_.clear();
   return fromTheGround;
@@ -47,12 +65,27 @@ bool TFrameLayers::Begin(TBitmap& buffer) {
 
 void TFrameLayers::KeepBelowMarks(const TBitmap& buffer) {
   if (!fromTheGround_) return;
-  if (belowMarks_.Scale() != buffer.Scale()) belowMarks_.SetScale(buffer.Scale());
-  if (belowMarks_.Width() != buffer.Width() || belowMarks_.Height() != buffer.Height())
-    belowMarks_.SetSize(buffer.Width(), buffer.Height());
-  TCanvas& canvas = belowMarks_.Canvas();
-  for (const TDiagramArea& area : marks_)
-    canvas.CopyRect(area.x, area.y, area.width, area.height, buffer, area.x, area.y);
+  const int scale = buffer.Scale();
+  std::size_t bytes = 0;
+  for (const TDiagramArea& mark : marks_) {
+    const TPixelArea area = Scaled(mark, scale);
+    bytes += static_cast<std::size_t>(area.width) * area.height * 3;
+  }
+  const auto room = static_cast<std::size_t>(std::max<std::int64_t>(roomPixels_, 0)) * scale *
+                    scale * 3;
+  if (belowMarks_.capacity() < std::max(bytes, room)) belowMarks_.reserve(std::max(bytes, room));
+  belowMarks_.resize(bytes);
+  std::uint8_t* to = belowMarks_.data();
+  for (const TDiagramArea& mark : marks_) {
+    const TPixelArea area = Scaled(mark, scale);
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 3;
+    for (int row = 0; row < area.height; ++row, to += rowBytes)
+      std::memcpy(to, buffer.ScanLine(area.y + row) + area.x * 3, rowBytes);
+  }
+  keptAreas_.assign(marks_.begin(), marks_.end());
+  keptScale_ = scale;
+  keptWidth_ = buffer.Width();
+  keptHeight_ = buffer.Height();
   belowMarksValid_ = true;
 }
 
@@ -62,7 +95,8 @@ void TFrameLayers::Mark(TDiagramArea area) {
   const int right = std::min(area.x + area.width, bufferWidth_);
   const int bottom = std::min(area.y + area.height, bufferHeight_);
   if (right <= left || bottom <= top) return;
-  marks_.push_back({left, top, right - left, bottom - top});
+  const TDiagramArea clipped{left, top, right - left, bottom - top};
+  if (std::find(marks_.begin(), marks_.end(), clipped) == marks_.end()) marks_.push_back(clipped);
 }
 
 void TFrameLayers::AddChanged(const TDiagramArea& area) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,12 +35,20 @@ struct TDiagramArea {
 //   5. Finish(buffer, picture, ...) copies what changed into the picture.
 // A frame composed this way is the same, pixel for pixel, as one composed from the ground up,
 // provided every mark lies inside the areas marked for it.
+//
+// What lies under the marks is kept area by area, packed, so that it takes the memory of the
+// marks and not of a whole frame. ReserveBelowMarks tells how much room the busiest frame
+// needs, so that frames after the first at a scale do not allocate.
 class TFrameLayers {
  public:
   // Cleared, to be filled before Begin. Keeps its room from frame to frame.
   std::vector<std::int64_t>& NewKey();
   bool Begin(TBitmap& buffer);
-  // Areas are clipped to the buffer; empty ones are dropped.
+  // Room for what lies under the marks of the busiest frame: the diagram pixels of every area
+  // that can be marked, each counted once. Reserved at the next frame from the ground up.
+  void ReserveBelowMarks(std::int64_t diagramPixels) { roomPixels_ = diagramPixels; }
+  // Areas are clipped to the buffer; empty ones are dropped, and an area marked again in the
+  // same frame is kept once.
   void Mark(TDiagramArea area);
   // After a frame from the ground up, keeps what lies in the marked areas before the marks are
   // drawn; otherwise does nothing.
@@ -54,12 +63,23 @@ class TFrameLayers {
   bool WholeChanged() const { return wholeChanged_; }
   std::span<const TDiagramArea> Changed() const { return changed_; }
 
+  // Bytes kept from under the marks, and the room reserved for them.
+  std::size_t KeptBytes() const { return belowMarks_.size(); }
+  std::size_t KeptRoom() const { return belowMarks_.capacity(); }
+
  private:
   void AddChanged(const TDiagramArea& area);
 
   std::vector<std::int64_t> key_;
   std::vector<std::int64_t> lastKey_;
-  TBitmap belowMarks_;  // valid in the areas of lastMarks_ (then marks_)
+  // The buffer's pixels under keptAreas_, area after area, each row by row, as they were
+  // before the marks were drawn; valid while belowMarksValid_.
+  std::vector<std::uint8_t> belowMarks_;
+  std::vector<TDiagramArea> keptAreas_;
+  int keptScale_ = 0;  // the buffer's scale and size (its own pixels) when they were kept
+  int keptWidth_ = 0;
+  int keptHeight_ = 0;
+  std::int64_t roomPixels_ = 0;
   bool belowMarksValid_ = false;
   bool fromTheGround_ = true;
   int bufferWidth_ = 0;  // diagram pixels

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
+#include "model/FrameLayers.h"
 #include "TestSupport.h"
 
 namespace {
@@ -120,6 +121,51 @@ TEST(FrameLayers, RestChangesOnlyTheDashesAndOutsideWritesAreRepaired) {
     EXPECT_TRUE(model.WholePictureChanged());
     EXPECT_EQ(PixelsOf(model.Picture()), rest);
     for (int frame = 0; frame < 3; ++frame) model.Paint();
+  }
+}
+
+// The layers alone, on a small buffer at scale 2: two overlapping marks and one marked twice.
+// What lies under them is kept in the marks' own room, not a frame's, and put back exactly.
+TEST(FrameLayers, KeepsOnlyWhatLiesUnderTheMarksAndPutsItBack) {
+  TBitmap buffer;
+  buffer.SetScale(2);
+  buffer.SetSize(40, 30);  // 20 x 15 diagram pixels
+  TBitmap picture;
+  picture.SetScale(2);
+  picture.SetSize(40, 30);
+  const std::vector<TDiagramArea> marks = {{2, 3, 10, 1}, {6, 1, 1, 9}, {2, 3, 10, 1}};
+  const auto drawBelow = [&] {
+    for (int y = 0; y < buffer.Height(); ++y)
+      for (int x = 0; x < buffer.Width(); ++x)
+        buffer.SetPixel(x, y, static_cast<TColor>(x * 7 + y * 1000));
+  };
+  const auto drawMarks = [&](TColor colour) {
+    for (const TDiagramArea& mark : marks)
+      for (int y = mark.y * 2; y < (mark.y + mark.height) * 2; ++y)
+        for (int x = mark.x * 2; x < (mark.x + mark.width) * 2; ++x) buffer.SetPixel(x, y, colour);
+  };
+  TFrameLayers layers;
+  layers.ReserveBelowMarks(64);
+  std::vector<std::uint8_t> below;
+  for (int frame = 0; frame < 3; ++frame) {
+    layers.NewKey().push_back(1);
+    const bool fromTheGround = layers.Begin(buffer);
+    ASSERT_EQ(fromTheGround, frame == 0);
+    if (fromTheGround) {
+      drawBelow();
+      below = PixelsOf(buffer);
+    } else {
+      // The last frame's marks are gone: the buffer is as it was below them.
+      EXPECT_EQ(PixelsOf(buffer), below) << "frame " << frame;
+    }
+    for (const TDiagramArea& mark : marks) layers.Mark(mark);
+    layers.KeepBelowMarks(buffer);
+    // Only the marks' pixels are kept, their overlap twice and the repeated mark once.
+    EXPECT_EQ(layers.KeptBytes(), std::size_t{(10 * 1 + 1 * 9) * 4 * 3});
+    EXPECT_GE(layers.KeptRoom(), std::size_t{64 * 4 * 3});
+    drawMarks(frame % 2 ? clBlue : clRed);
+    layers.Finish(buffer, picture, 20, 15);
+    EXPECT_EQ(layers.WholeChanged(), frame == 0);
   }
 }
 
