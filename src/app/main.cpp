@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/FileMenu.h"
+#include "app/FirstShown.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/DefaultFont.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   if (!commandLine.lessonFile.isEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
   if (!commandLine.exerciseFile.isEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
   // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
-  // once the window has gone out to the screen, so that it does not hold up the first picture.
-  QTimer::singleShot(0, &application, [&application] { application.setWindowIcon(ProgramIcon()); });
+  // once the window is on the screen, so that it does not hold up the first picture.
+  AfterFirstShown(*frmMain, [&application] { application.setWindowIcon(ProgramIcon()); });
   return application.exec();
 }
