@@ -11,6 +11,7 @@
 #include "app/DataFolder.h"
 #include "app/FileMenu.h"
 #include "app/FirstShown.h"
+#include "app/LazyIcons.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/DefaultFont.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The style as it would be, its standard icons fetched when first drawn.
+  application.setStyle(new TLazyIconStyle(application.style()->name()));
   TMessageBoxReporter reporter;
   std::unique_ptr<TfrmMain> frmMain;
   try {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -118,6 +120,18 @@ bool ReadPlainBitmap(const QByteArray& data, TBitmap& into) {
   return true;
 }
 
+// Decodes with the named format's reader alone. Left to guess, Qt's image reader loads every
+// image format plugin it has (and the libraries behind them) to ask each whether it knows the
+// data; the format is known here from the file's name.
+QImage DecodeAs(const QByteArray& data, const char* format) {
+  QByteArray bytes = data;  // shares the bytes; the buffer only reads them
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 [[noreturn]] void FailJpeg(TJpegError error, std::string_view name) {
   throw EPlatformError("JPEG error #" + std::to_string(static_cast<int>(error)) + ": " +
                        std::string(name));
@@ -143,7 +157,7 @@ QImage DecodeJpeg(const QByteArray& data, std::string_view name) {
     }
   }
   if (!ended) FailJpeg(TJpegError::Truncated, name);
-  QImage image = QImage::fromData(data, "JPEG");
+  QImage image = DecodeAs(data, "jpeg");
   if (image.isNull()) FailJpeg(TJpegError::Undecodable, name);
   return image;
 }
@@ -201,7 +215,7 @@ void DecodePicture(std::string_view name, const QByteArray& data, TBitmap& into,
   } else {
     if (!BitmapComplete(data)) FailBitmap(name);
     if (enlargement <= 1 && ReadPlainBitmap(data, into)) return;
-    image = QImage::fromData(data, "BMP");
+    image = DecodeAs(data, "bmp");
     if (image.isNull()) FailBitmap(name);
   }
   into.AssignImage(image, enlargement);
