@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
@@ -33,9 +35,13 @@ class TMessageBoxReporter : public TErrorReporter {
 
 // The icon of the desktop's theme, where one is installed; otherwise the one built in.
 QIcon ProgramIcon() {
+  // Read as PNG without asking every image plugin whether it knows the files.
   QIcon builtIn;
-  for (const int size : {16, 32, 48, 64, 128, 256})
-    builtIn.addFile(QStringLiteral(":/icons/acu-wiring-%1.png").arg(size), QSize(size, size));
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    QImageReader reader(QStringLiteral(":/icons/acu-wiring-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    builtIn.addPixmap(QPixmap::fromImage(reader.read()));
+  }
   return QIcon::fromTheme(QStringLiteral("acu-wiring"), builtIn);
 }
 
