@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The program's start-up cost against a bare Qt program that shows a 943 x 642 picture
-# (bench/IdleBaseline.cpp). Both run in turn under one private X server, RUNS times each,
-# interleaved, after one unmeasured warm-up run each (so that no measured run reads its files
-# from a cold disk). For every run it measures
+# (bench/IdleBaseline.cpp), and beside it against the floor of any Qt window with menus and
+# text: the same picture with 25 lines of text in a main window with a menu bar and a status
+# bar (IdleBaseline --window). All three run in turn under one private X server, RUNS times
+# each, interleaved, after one unmeasured warm-up run each (so that no measured run reads its
+# files from a cold disk). For every run it measures
 #   - mapped: milliseconds from starting the process until its window is mapped, taken from
 #     the X server's MapNotify event as an event watcher (xev) reports it: no polling, so the
 #     measurement takes no processor time from the program it measures;
 #   - resident: VmRSS of the process 3 s after its start (with the anonymous, file-backed and
 #     shared-memory parts beside it).
-# Prints every run, the medians and the ratios program / baseline. Other load on the machine
-# adds noise: compare the spread of the runs.
+# Prints every run, the medians and the ratios program / baseline and program / window floor.
+# Other load on the machine adds noise: compare the spread of the runs.
 #
 # Usage: bench/startup_cost.sh [BUILD_DIR [RUNS]]
 #   ACU_PROGRAM   the program to measure (default BUILD_DIR/run/acu-wiring); it runs in its
@@ -24,6 +26,7 @@ program="${ACU_PROGRAM:-$build/run/acu-wiring}"
 baseline="$build/bench/idle_baseline"
 program_title="${ACU_TITLE:-Orvelle Tarnwick 1 ACU Wiring}"
 baseline_title="Idle baseline"
+floor_title="Idle baseline window"
 resident_after_us=3000000
 map_timeout_us=30000000
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "RUNS must be a positive whole number, not '$runs'" >&2; exit 1; }
@@ -127,6 +130,7 @@ run_program() {
   measure "$program_title" "$(dirname "$program")" "$program" ${ACU_ARGS:-}
 }
 run_baseline() { measure "$baseline_title" "$(dirname "$baseline")" "$baseline"; }
+run_floor() { measure "$floor_title" "$(dirname "$baseline")" "$baseline" --window; }
 mib() { awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
 report() {
   local label="$1" mapped rss anon file shmem
@@ -136,33 +140,38 @@ report() {
 }
 
 program_mapped=() program_resident=() baseline_mapped=() baseline_resident=()
+floor_mapped=() floor_resident=()
 run_baseline
+run_floor
 run_program
 for ((run = 1; run <= runs; run++)); do
-  # Alternate which one goes first, so that a drift in the machine's load evens out.
-  if ((run % 2)); then
-    run_baseline && base="$figures"
-    run_program && prog="$figures"
-  else
-    run_program && prog="$figures"
-    run_baseline && base="$figures"
-  fi
+  # Turn which one goes first, so that a drift in the machine's load evens out.
+  case $((run % 3)) in
+    1) run_baseline && base="$figures"; run_floor && floor="$figures"; run_program && prog="$figures" ;;
+    2) run_program && prog="$figures"; run_baseline && base="$figures"; run_floor && floor="$figures" ;;
+    0) run_floor && floor="$figures"; run_program && prog="$figures"; run_baseline && base="$figures" ;;
+  esac
   echo "run $run:"
   report program "$prog"
   report baseline "$base"
+  report floor "$floor"
   read -r mapped rss _ <<<"$prog"
   program_mapped+=("$mapped") program_resident+=("$rss")
   read -r mapped rss _ <<<"$base"
   baseline_mapped+=("$mapped") baseline_resident+=("$rss")
+  read -r mapped rss _ <<<"$floor"
+  floor_mapped+=("$mapped") floor_resident+=("$rss")
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 range() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { low = $1 } { high = $1 } END { print low " .. " high }'; }
-pm="$(median "${program_mapped[@]}")" bm="$(median "${baseline_mapped[@]}")"
-pr="$(median "${program_resident[@]}")" br="$(median "${baseline_resident[@]}")"
+ratio() { awk -v p="$1" -v b="$2" 'BEGIN { print (b > 0) ? p / b : 0 }'; }
+pm="$(median "${program_mapped[@]}")" bm="$(median "${baseline_mapped[@]}")" fm="$(median "${floor_mapped[@]}")"
+pr="$(median "${program_resident[@]}")" br="$(median "${baseline_resident[@]}")" fr="$(median "${floor_resident[@]}")"
 echo "medians over $runs runs each:"
 printf '  mapped:   program %.1f ms (%s), baseline %.1f ms (%s), ratio %.2f\n' \
-  "$pm" "$(range "${program_mapped[@]}")" "$bm" "$(range "${baseline_mapped[@]}")" \
-  "$(awk -v p="$pm" -v b="$bm" 'BEGIN { print (b > 0) ? p / b : 0 }')"
+  "$pm" "$(range "${program_mapped[@]}")" "$bm" "$(range "${baseline_mapped[@]}")" "$(ratio "$pm" "$bm")"
 printf '  resident: program %s MiB, baseline %s MiB, ratio %.2f\n' \
-  "$(mib "$pr")" "$(mib "$br")" "$(awk -v p="$pr" -v b="$br" 'BEGIN { print (b > 0) ? p / b : 0 }')"
+  "$(mib "$pr")" "$(mib "$br")" "$(ratio "$pr" "$br")"
+printf '  against the window floor: mapped %.1f ms (%s), ratio %.2f; resident %s MiB, ratio %.2f\n' \
+  "$fm" "$(range "${floor_mapped[@]}")" "$(ratio "$pm" "$fm")" "$(mib "$fr")" "$(ratio "$pr" "$fr")"
