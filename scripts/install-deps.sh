@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libsndfile1-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev libfontconfig-dev libjpeg62-turbo-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xdotool x11-utils imagemagick libx11-dev libxfixes-dev
   pulseaudio pulseaudio-utils sox

@@ -48,6 +48,7 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TFontConfigurationAhead fontConfiguration;
   // A picture written from the command line needs no screen.
   if (AsksForExport(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
       ACU_INSTALLED_DATA_FROM_PROGRAM));
   if (dataSearch.found) QDir::setCurrent(QString::fromStdString(dataSearch.found->string()));
 
+  fontConfiguration.Wait();
   FitDefaultFont(TACUmodell::TextRooms());
   if (!commandLine.exportFile.isEmpty()) return ExportWithoutWindow(commandLine);
   if (!commandLine.error.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "platform/DefaultFont.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -78,4 +80,10 @@ QFont FitDefaultFont(std::span<const TTextRoom> rooms) {
   }
   FallbackFace() = chosen;
   return chosen;
+}
+
+TFontConfigurationAhead::TFontConfigurationAhead() : reader_([] { FcInit(); }) {}
+
+void TFontConfigurationAhead::Wait() {
+  if (reader_.joinable()) reader_.join();
 }

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <span>
+#include <thread>
 
 #include "platform/TextRoom.h"
 
@@ -17,6 +18,25 @@ QFont DefaultFont();
 // default face from then on. Call once at start-up, before any text is measured or drawn.
 // Returns the default face.
 QFont FitDefaultFont(std::span<const TTextRoom> rooms);
+
+// Reads the system's font configuration (fontconfig's, on which Qt's font database stands) on
+// a thread of its own, so that it is ready by the time the first font is needed: made first
+// thing at start-up, while the application connects to the display, and waited for before the
+// first font is used (FitDefaultFont). Reading it takes as long as a tenth of the program's
+// start. Fontconfig reads its configuration once, whichever thread asks first; a thread that
+// asks meanwhile waits for it.
+class TFontConfigurationAhead {
+ public:
+  TFontConfigurationAhead();
+  ~TFontConfigurationAhead() { Wait(); }
+  TFontConfigurationAhead(const TFontConfigurationAhead&) = delete;
+  TFontConfigurationAhead& operator=(const TFontConfigurationAhead&) = delete;
+
+  void Wait();
+
+ private:
+  std::thread reader_;
+};
 
 // True when the ink of the room's text, drawn in `font` at the room's left edge, ends before
 // the room's limit.
