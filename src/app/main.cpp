@@ -17,6 +17,7 @@
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "platform/DefaultFont.h"
+#include "platform/PictureFile.h"
 
 #ifndef ACU_INSTALLED_DATA_FROM_PROGRAM
 #define ACU_INSTALLED_DATA_FROM_PROGRAM "../../share/acu-wiring"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
       ACU_INSTALLED_DATA_FROM_PROGRAM));
   if (dataSearch.found) QDir::setCurrent(QString::fromStdString(dataSearch.found->string()));
 
+  // The background, the largest picture, is read while the fonts are fitted and the window
+  // is made, up to the point where the model needs it.
+  TPicturesAhead picturesAhead({TACUmodell::BackgroundFile});
   fontConfiguration.Wait();
   FitDefaultFont(TACUmodell::TextRooms());
   if (!commandLine.exportFile.isEmpty()) return ExportWithoutWindow(commandLine);

@@ -131,7 +131,7 @@ void TACUmodell::Build() {
   Make(Buffer, "Buffer", 0, BufferWidth, BufferHeight);
 
   Make(Background, "Background", 0, this);
-  Background->LoadFromFile("Images\\background.bmp");
+  Background->LoadFromFile(BackgroundFile);
   SetSize(Background->Picture().Width(), Background->Picture().Height());
 
   Make(Battery, "Battery", 0, this);

@@ -70,6 +70,8 @@ class TACUmodell : public TImage {
   static constexpr int WireCount = ::WireCount;
   static constexpr int BufferWidth = DiagramWidth;
   static constexpr int BufferHeight = DiagramHeight;
+  // The diagram's background picture, the largest file the model reads.
+  static constexpr const char* BackgroundFile = "Images\\background.bmp";
 
   // Builds the whole model. A picture that cannot be read raises EPlatformError after every
   // member made so far has been released.

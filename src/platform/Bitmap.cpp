@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/Canvas.h"
 
@@ -51,6 +52,17 @@ void TBitmap::SetPixel(int x, int y, TColor colour) {
   pixel[0] = RedOf(colour);
   pixel[1] = GreenOf(colour);
   pixel[2] = BlueOf(colour);
+}
+
+void TBitmap::TakePixels(TBitmap& source) {
+  if (&source == this) return;
+  width_ = std::exchange(source.width_, 0);
+  height_ = std::exchange(source.height_, 0);
+  stride_ = std::exchange(source.stride_, 0);
+  pixels_ = std::move(source.pixels_);
+  source.pixels_.clear();
+  ++version_;
+  ++source.version_;
 }
 
 void TBitmap::Assign(const TBitmap& source) {

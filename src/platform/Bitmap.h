@@ -57,6 +57,9 @@ class TBitmap {
 
   // Copies the whole of another bitmap into this one, taking over its size and scale.
   void Assign(const TBitmap& source);
+  // Takes over the pixels and the size of another bitmap of the same scale without copying
+  // them; the other is left empty. Both count as changed.
+  void TakePixels(TBitmap& source);
   // Takes over the pixels of a decoded image (any format), converting to 24 bits; each pixel
   // of the image becomes a block of enlargement x enlargement pixels (nearest neighbour). The
   // scale stays.

@@ -12,8 +12,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -240,6 +244,25 @@ bool FileExists(std::string_view name) {
   return fs::is_regular_file(path, error);
 }
 
+enum class TWholeRead { Read, Failed, TooLarge };
+
+// Reads an opened file to its end, which may lie beyond the size seen at opening if the file
+// grows.
+TWholeRead ReadWhole(const TDataFile& file, std::string& bytes) {
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(file.Size()));
+  char chunk[16384];
+  for (;;) {
+    const ssize_t count = ::read(file.Descriptor(), chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return TWholeRead::Failed;
+    if (count == 0) return TWholeRead::Read;
+    if (bytes.size() + std::size_t(count) > std::size_t(MaximumDataFileSize))
+      return TWholeRead::TooLarge;
+    bytes.append(chunk, std::size_t(count));
+  }
+}
+
 // Reads and decodes one file into `into`, each pixel enlarged `enlargement` times.
 void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
   const std::string shownName(name);
@@ -253,17 +276,11 @@ void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
   }
   if (file.Refusal() == TDataFile::TRefusal::TooLarge) refuseAsTooLarge();
 
-  // Read to the end, which may lie beyond the size seen at opening if the file grows.
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(file.Size()));
-  char chunk[16384];
-  for (;;) {
-    const ssize_t count = ::read(file.Descriptor(), chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) throw EPlatformError("Cannot open file " + shownName);
-    if (count == 0) break;
-    if (bytes.size() + std::size_t(count) > std::size_t(MaximumDataFileSize)) refuseAsTooLarge();
-    bytes.append(chunk, std::size_t(count));
+  switch (ReadWhole(file, bytes)) {
+    case TWholeRead::Read: break;
+    case TWholeRead::Failed: throw EPlatformError("Cannot open file " + shownName);
+    case TWholeRead::TooLarge: refuseAsTooLarge();
   }
   DecodePicture(name, QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())), into,
                 enlargement);
@@ -271,7 +288,95 @@ void LoadOneFile(std::string_view name, TBitmap& into, int enlargement) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Reading ahead
+
+namespace {
+
+// What tells one state of a file from another: the file itself, its size and its last change.
+struct TFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t changedSeconds = 0;
+  std::int64_t changedNanoseconds = 0;
+
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+TFileIdentity IdentityOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+          status.st_mtim.tv_nsec};
+}
+
+struct TPictureAhead {
+  std::string name;
+  std::optional<TFileIdentity> identity;  // of the file read; empty when none was read whole
+  TBitmap pixels;
+  bool taken = false;
+};
+
+TPicturesAhead* ActiveReader = nullptr;
+
+}  // namespace
+
+struct TPicturesAhead::Impl {
+  std::deque<TPictureAhead> pictures;  // a bitmap does not move: the pictures stay in place
+  std::thread reader;
+  std::mutex mutex;  // guards joining the reader
+};
+
+TPicturesAhead::TPicturesAhead(std::vector<std::string> names) : impl_(std::make_unique<Impl>()) {
+  for (std::string& name : names) impl_->pictures.emplace_back().name = std::move(name);
+  impl_->reader = std::thread([pictures = &impl_->pictures] {
+    for (TPictureAhead& picture : *pictures) {
+      if (!HasExtension(picture.name, ".bmp")) continue;
+      TDataFile file = OpenDataFile(picture.name, MaximumDataFileSize);
+      struct stat status {};
+      if (file.Refusal() != TDataFile::TRefusal::None || ::fstat(file.Descriptor(), &status) != 0)
+        continue;
+      std::string bytes;
+      if (ReadWhole(file, bytes) != TWholeRead::Read) continue;
+      const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+      // The size read must be the size the identity names.
+      if (qsizetype(status.st_size) != data.size() || !BitmapComplete(data) ||
+          !ReadPlainBitmap(data, picture.pixels))
+        continue;
+      picture.identity = IdentityOf(status);
+    }
+  });
+  ActiveReader = this;
+}
+
+TPicturesAhead::~TPicturesAhead() {
+  {
+    const std::lock_guard lock(impl_->mutex);
+    if (impl_->reader.joinable()) impl_->reader.join();
+  }
+  if (ActiveReader == this) ActiveReader = nullptr;
+}
+
+bool TPicturesAhead::Take(std::string_view name, TBitmap& into) {
+  if (into.Scale() != 1) return false;
+  {
+    const std::lock_guard lock(impl_->mutex);
+    if (impl_->reader.joinable()) impl_->reader.join();
+  }
+  for (TPictureAhead& picture : impl_->pictures) {
+    if (picture.taken || picture.name != name) continue;
+    picture.taken = true;
+    struct stat status {};
+    if (!picture.identity || ::stat(ResolveDataFile(name).c_str(), &status) != 0 ||
+        IdentityOf(status) != *picture.identity)
+      return false;
+    into.TakePixels(picture.pixels);
+    return true;
+  }
+  return false;
+}
+
 void LoadPictureFile(std::string_view name, TBitmap& into) {
+  if (ActiveReader != nullptr && ActiveReader->Take(name, into)) return;
   const int scale = into.Scale();
   for (int factor = scale; factor > 1; --factor) {
     if (scale % factor != 0) continue;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QByteArray;
 class TBitmap;
@@ -84,4 +86,28 @@ enum class TJpegError : int {
   NotJpeg = 53,     // the data does not start with a start-of-image marker
   Truncated = 67,   // the data ends before the end-of-image marker
   Undecodable = 42  // the decoder rejected the data
+};
+
+// Reads picture files on a thread of its own, ahead of the first LoadPictureFile for them, so
+// that the reading overlaps other start-up work. Only plain bitmaps (24 bits a pixel, not
+// compressed, complete) are read ahead. While the reader lives, the first LoadPictureFile of a
+// name it was given, at scale 1, waits for it and takes the pixels read ahead, provided the
+// name still leads to the very file that was read, unchanged (the same file, size and time of
+// change); in every other case LoadPictureFile reads the file itself, as it would have, with
+// the same results and errors. Names are resolved against the working directory when the
+// reader starts. One reader at a time.
+class TPicturesAhead {
+ public:
+  explicit TPicturesAhead(std::vector<std::string> names);
+  ~TPicturesAhead();  // waits for the thread
+  TPicturesAhead(const TPicturesAhead&) = delete;
+  TPicturesAhead& operator=(const TPicturesAhead&) = delete;
+
+  // The pixels of `name` read ahead, moved into `into`; false when there are none to take
+  // (not read ahead, not a plain bitmap, changed since, or taken already).
+  bool Take(std::string_view name, TBitmap& into);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };

@@ -140,6 +140,56 @@ TEST_F(PictureFileTest, PictureIsReplacedOnlyWhenTheWholeFileDecoded) {
   EXPECT_NE(image.Picture().Pixel(3, 3), clBlack);
 }
 
+// Pictures read ahead are taken only while the name leads to the very file read, unchanged,
+// and only once; in every other case a picture is read as without a reader, errors alike.
+TEST_F(PictureFileTest, PicturesReadAheadAreTakenOnlyWhileTheFileIsTheOneRead) {
+  const std::string bitmap = Read("Images/motor.BMP");
+  Write("Images/Plain.bmp", bitmap);
+  Write("Images/Changed.bmp", bitmap);
+  Write("Images/cut.bmp", bitmap.substr(0, bitmap.size() - 20));
+  TBitmap direct;
+  LoadPictureFile("Images\\motor.bmp", direct);
+  const auto pixelsOf = [](const TBitmap& picture) {
+    std::string pixels;
+    for (int y = 0; y < picture.Height(); ++y)
+      pixels.append(reinterpret_cast<const char*>(picture.ScanLine(y)), picture.Width() * 3);
+    return pixels;
+  };
+  {
+    TPicturesAhead ahead({"Images\\motor.bmp", "Images/Plain.bmp", "Images/Changed.bmp",
+                          "Images/cut.bmp", "Images/Missing.bmp", "Images\\Upper0.jpg"});
+    // Rewritten after the reader read it (one byte longer, so its size tells it apart).
+    TBitmap unused;
+    EXPECT_FALSE(ahead.Take("Images/Other.bmp", unused));  // waits for the reader
+    QImage other(4, 4, QImage::Format_RGB888);
+    other.fill(QColor(1, 2, 3));
+    other.save("Images/Changed.bmp", "BMP");
+
+    TBitmap taken;
+    EXPECT_TRUE(ahead.Take("Images\\motor.bmp", taken));
+    EXPECT_EQ(pixelsOf(taken), pixelsOf(direct));
+    EXPECT_FALSE(ahead.Take("Images\\motor.bmp", taken)) << "taken once";
+    TBitmap scaled;
+    scaled.SetScale(2);
+    EXPECT_FALSE(ahead.Take("Images/Plain.bmp", scaled)) << "only at scale 1";
+
+    // Through LoadPictureFile, which consults the reader.
+    TBitmap changed;
+    LoadPictureFile("Images/Changed.bmp", changed);
+    EXPECT_EQ(changed.Width(), 4);
+    EXPECT_EQ(changed.Pixel(1, 1), RGBColour(1, 2, 3));
+    EXPECT_EQ(ErrorOf("Images/cut.bmp"), "Bitmap image is not valid: Images/cut.bmp");
+    EXPECT_EQ(ErrorOf("Images/Missing.bmp"), "Cannot open file Images/Missing.bmp");
+    TBitmap jpeg;
+    LoadPictureFile("Images\\Upper0.jpg", jpeg);
+    EXPECT_EQ(jpeg.Width(), 7);
+  }
+  // No reader any more: the file is read.
+  TBitmap again;
+  LoadPictureFile("Images/Plain.bmp", again);
+  EXPECT_EQ(pixelsOf(again), pixelsOf(direct));
+}
+
 // At a scale above 1 the "@<k>x" variant is read where it exists (any case, either slash),
 // else the largest variant whose factor divides the scale, else the plain file, enlarged to
 // make up the rest.
