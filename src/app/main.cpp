@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <QMessageBox>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <exception>
 #include <filesystem>
 
@@ -103,7 +106,14 @@ int main(int argc, char** argv) {
   if (!commandLine.lessonFile.isEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
   if (!commandLine.exerciseFile.isEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
   // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
-  // once the window is on the screen, so that it does not hold up the first picture.
-  AfterFirstShown(*frmMain, [&application] { application.setWindowIcon(ProgramIcon()); });
+  // once the window is on the screen, so that it does not hold up the first picture. Then the
+  // memory that start-up used and gave back (files read whole, pictures decoded) is returned
+  // to the system; the allocator would otherwise keep it.
+  AfterFirstShown(*frmMain, [&application] {
+    application.setWindowIcon(ProgramIcon());
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  });
   return application.exec();
 }
