@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -82,7 +83,13 @@ QFont FitDefaultFont(std::span<const TTextRoom> rooms) {
   return chosen;
 }
 
-TFontConfigurationAhead::TFontConfigurationAhead() : reader_([] { FcInit(); }) {}
+TFontConfigurationAhead::TFontConfigurationAhead() {
+  try {
+    reader_ = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first font reads the configuration itself.
+  }
+}
 
 void TFontConfigurationAhead::Wait() {
   if (reader_.joinable()) reader_.join();

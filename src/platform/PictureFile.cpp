@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -328,7 +329,7 @@ struct TPicturesAhead::Impl {
 
 TPicturesAhead::TPicturesAhead(std::vector<std::string> names) : impl_(std::make_unique<Impl>()) {
   for (std::string& name : names) impl_->pictures.emplace_back().name = std::move(name);
-  impl_->reader = std::thread([pictures = &impl_->pictures] {
+  const auto readAll = [pictures = &impl_->pictures] {
     for (TPictureAhead& picture : *pictures) {
       if (!HasExtension(picture.name, ".bmp")) continue;
       TDataFile file = OpenDataFile(picture.name, MaximumDataFileSize);
@@ -344,7 +345,12 @@ TPicturesAhead::TPicturesAhead(std::vector<std::string> names) : impl_(std::make
         continue;
       picture.identity = IdentityOf(status);
     }
-  });
+  };
+  try {
+    impl_->reader = std::thread(readAll);
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: every picture is read when it is needed
+  }
   ActiveReader = this;
 }
 
