@@ -364,21 +364,22 @@ TPicturesAhead::~TPicturesAhead() {
 
 bool TPicturesAhead::Take(std::string_view name, TBitmap& into) {
   if (into.Scale() != 1) return false;
+  // The names stay as given; only a name read ahead waits for the reader.
+  const auto picture = std::find_if(
+      impl_->pictures.begin(), impl_->pictures.end(),
+      [&](const TPictureAhead& each) { return !each.taken && each.name == name; });
+  if (picture == impl_->pictures.end()) return false;
   {
     const std::lock_guard lock(impl_->mutex);
     if (impl_->reader.joinable()) impl_->reader.join();
   }
-  for (TPictureAhead& picture : impl_->pictures) {
-    if (picture.taken || picture.name != name) continue;
-    picture.taken = true;
-    struct stat status {};
-    if (!picture.identity || ::stat(ResolveDataFile(name).c_str(), &status) != 0 ||
-        IdentityOf(status) != *picture.identity)
-      return false;
-    into.TakePixels(picture.pixels);
-    return true;
-  }
-  return false;
+  picture->taken = true;
+  struct stat status {};
+  if (!picture->identity || ::stat(ResolveDataFile(name).c_str(), &status) != 0 ||
+      IdentityOf(status) != *picture->identity)
+    return false;
+  into.TakePixels(picture->pixels);
+  return true;
 }
 
 void LoadPictureFile(std::string_view name, TBitmap& into) {

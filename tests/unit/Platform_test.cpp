@@ -158,17 +158,16 @@ TEST_F(PictureFileTest, PicturesReadAheadAreTakenOnlyWhileTheFileIsTheOneRead) {
   {
     TPicturesAhead ahead({"Images\\motor.bmp", "Images/Plain.bmp", "Images/Changed.bmp",
                           "Images/cut.bmp", "Images/Missing.bmp", "Images\\Upper0.jpg"});
-    // Rewritten after the reader read it (one byte longer, so its size tells it apart).
     TBitmap unused;
-    EXPECT_FALSE(ahead.Take("Images/Other.bmp", unused));  // waits for the reader
+    EXPECT_FALSE(ahead.Take("Images/Other.bmp", unused));  // not read ahead
+    TBitmap taken;
+    EXPECT_TRUE(ahead.Take("Images\\motor.bmp", taken));  // waits for the reader
+    EXPECT_EQ(pixelsOf(taken), pixelsOf(direct));
+    EXPECT_FALSE(ahead.Take("Images\\motor.bmp", taken)) << "taken once";
+    // Rewritten after the reader read it (another size, so its identity tells it apart).
     QImage other(4, 4, QImage::Format_RGB888);
     other.fill(QColor(1, 2, 3));
     other.save("Images/Changed.bmp", "BMP");
-
-    TBitmap taken;
-    EXPECT_TRUE(ahead.Take("Images\\motor.bmp", taken));
-    EXPECT_EQ(pixelsOf(taken), pixelsOf(direct));
-    EXPECT_FALSE(ahead.Take("Images\\motor.bmp", taken)) << "taken once";
     TBitmap scaled;
     scaled.SetScale(2);
     EXPECT_FALSE(ahead.Take("Images/Plain.bmp", scaled)) << "only at scale 1";
