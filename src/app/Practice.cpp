@@ -302,6 +302,7 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   tool_.reset();
   for (QAction* action : tools_) action->setChecked(false);
   started_ = QDateTime::currentDateTimeUtc();
+  const QString givenWay = beforeFaults_ ? beforeFaults_() : QString();
   // The controls are set on the sound unit; then the faults go in.
   DriveTo(*unit, exercise_->start);
   Follow();
@@ -316,8 +317,10 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   dock_->raise();
   RefreshPanel();
   RefreshActions();
-  Announce("Exercise: " + QString::fromStdString(exercise_->title) + ". " +
-           QString::fromStdString(exercise_->complaint));
+  QString announced = "Exercise: " + QString::fromStdString(exercise_->title) + ". " +
+                      QString::fromStdString(exercise_->complaint);
+  if (!givenWay.isEmpty()) announced += " " + givenWay;
+  Announce(announced);
 }
 
 void TPractice::EndExercise() {

@@ -111,6 +111,10 @@ class TPractice : public QObject {
   void SetEventSink(TEventSink sink) { sink_ = std::move(sink); }
   // Where the end's message goes (by default a box that does not hold up the window).
   void SetMessageSink(TMessageSink sink) { message_ = std::move(sink); }
+  // Asked as an attempt starts, before its faults go in; what it answers (if anything) is said
+  // after the complaint. The window closes an open lesson there.
+  using TBeforeFaults = std::function<QString()>;
+  void SetBeforeFaults(TBeforeFaults ask) { beforeFaults_ = std::move(ask); }
 
   // Dialogs behind the menu.
   void AskExercise();
@@ -146,6 +150,7 @@ class TPractice : public QObject {
   TRun run_;
   TEventSink sink_;
   TMessageSink message_;
+  TBeforeFaults beforeFaults_;
 
   QMenu* menu_ = nullptr;
   QAction* open_ = nullptr;

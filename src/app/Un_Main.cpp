@@ -322,6 +322,7 @@ void TfrmMain::AttachPractice() {
   practice_ = std::make_unique<TPractice>(
       TPractice::TPlaces{*this, *view_, *Help1_}, [this]() -> TUnit* { return Unit(); },
       [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); });
+  practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
 }
 
 void TfrmMain::OpenExercise(const QString& path) {

@@ -336,6 +336,13 @@ void TLessonDesk::CloseLesson() {
   view_.update();
 }
 
+QString TLessonDesk::GiveWayToFaults() {
+  if (!run_) return {};
+  CloseLesson();
+  return "The lesson is closed, as lessons show the unit without faults; Help > Lessons "
+         "continues it once the faults are mended.";
+}
+
 void TLessonDesk::Back() {
   if (!run_) return;
   run_->Back();

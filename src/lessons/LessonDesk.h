@@ -57,6 +57,9 @@ class TLessonDesk : public QObject {
   // and changes nothing.
   void OpenLesson(const QString& path, int step = 0);
   void CloseLesson();
+  // Faults are going in: an open lesson, true of the sound unit only, is closed (its step stays
+  // remembered for Help > Lessons). Returns what to tell the user; empty when none was open.
+  QString GiveWayToFaults();
 
   TEventLog& Log() { return log_; }
   TLessonRun* Run() { return run_.get(); }

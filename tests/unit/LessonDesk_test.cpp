@@ -153,6 +153,42 @@ TEST_F(LessonDeskTest, ALessonWaitsUntilTheFaultsAreMended) {
   EXPECT_NE(window->Lessons()->Run(), nullptr);
 }
 
+// The other way round: an attempt started while a lesson is open closes the lesson before
+// its faults go in, says so, and leaves the lesson to continue at its step once they are mended.
+TEST_F(LessonDeskTest, AnAttemptStartedDuringALessonClosesItFirst) {
+  QStandardPaths::setTestModeEnabled(true);  // the attempt ended is written there
+  const std::vector<std::function<void(TfrmMain&)>> attempts = {
+      [](TfrmMain& window) {
+        window.OpenExercise(
+            QString::fromStdString((FixtureDir().parent_path().parent_path() / "assets" /
+                                    "exercises" / "01-upper-temperature-dead.json")
+                                       .string()));
+      },
+      [](TfrmMain& window) {
+        TFault open;
+        open.kind = TFaultKind::OpenWire;
+        open.wire = 52;
+        window.Practice()->PutInFaults({open});
+      }};
+  for (const auto& startAttempt : attempts) {
+    auto window = Open();
+    window->OpenLesson(ShippedLesson("2-heating.json"));
+    ASSERT_NE(window->Lessons()->Run(), nullptr);
+    window->Lessons()->Skip();
+    const int step = window->Lessons()->Run()->StepIndex();
+    startAttempt(*window);
+    EXPECT_EQ(window->Lessons()->Run(), nullptr);
+    EXPECT_FALSE(window->Lessons()->LessonDock().isVisible());
+    EXPECT_TRUE(window->Unit()->State().circuit);
+    EXPECT_TRUE(window->Practice()->Live()->text().endsWith(
+        "The lesson is closed, as lessons show the unit without faults; Help > Lessons "
+        "continues it once the faults are mended."))
+        << window->Practice()->Live()->text().toStdString();
+    EXPECT_EQ(QSettings().value("lessons/step").toInt(), step);
+    EXPECT_TRUE(reporter_.shown.empty());
+  }
+}
+
 // Help > Lessons: the lessons of the data folder's lessons/ by title, in file-name order, and
 // first the last lesson to continue at the step where it was left.
 TEST_F(LessonDeskTest, HelpListsTheShippedLessonsAndOffersToContinue) {
