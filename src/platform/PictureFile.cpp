@@ -325,6 +325,12 @@ struct TPicturesAhead::Impl {
   std::deque<TPictureAhead> pictures;  // a bitmap does not move: the pictures stay in place
   std::thread reader;
   std::mutex mutex;  // guards joining the reader
+
+  // Waits for the reader, if it still runs.
+  void Join() {
+    const std::lock_guard lock(mutex);
+    if (reader.joinable()) reader.join();
+  }
 };
 
 TPicturesAhead::TPicturesAhead(std::vector<std::string> names) : impl_(std::make_unique<Impl>()) {
@@ -355,24 +361,18 @@ TPicturesAhead::TPicturesAhead(std::vector<std::string> names) : impl_(std::make
 }
 
 TPicturesAhead::~TPicturesAhead() {
-  {
-    const std::lock_guard lock(impl_->mutex);
-    if (impl_->reader.joinable()) impl_->reader.join();
-  }
+  impl_->Join();
   if (ActiveReader == this) ActiveReader = nullptr;
 }
 
 bool TPicturesAhead::Take(std::string_view name, TBitmap& into) {
   if (into.Scale() != 1) return false;
   // The names stay as given; only a name read ahead waits for the reader.
-  const auto picture = std::find_if(
-      impl_->pictures.begin(), impl_->pictures.end(),
-      [&](const TPictureAhead& each) { return !each.taken && each.name == name; });
+  const auto picture =
+      std::find_if(impl_->pictures.begin(), impl_->pictures.end(),
+                   [&](const TPictureAhead& each) { return !each.taken && each.name == name; });
   if (picture == impl_->pictures.end()) return false;
-  {
-    const std::lock_guard lock(impl_->mutex);
-    if (impl_->reader.joinable()) impl_->reader.join();
-  }
+  impl_->Join();
   picture->taken = true;
   struct stat status {};
   if (!picture->identity || ::stat(ResolveDataFile(name).c_str(), &status) != 0 ||
