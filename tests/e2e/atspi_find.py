@@ -11,6 +11,9 @@ import time
 
 import pyatspi
 
+# What went wrong while reading, for the message when nothing is found.
+errors = []
+
 
 def walk(accessible, found, role, pattern):
     if accessible.getRoleName() == role and pattern.fullmatch(accessible.name or ""):
@@ -20,9 +23,13 @@ def walk(accessible, found, role, pattern):
     if accessible.getRoleName() == "list":
         return
     for index in range(accessible.childCount):
-        child = accessible.getChildAtIndex(index)
-        if child is not None:
-            walk(child, found, role, pattern)
+        # An object that goes away while it is read (a closed dialog) leaves the rest readable.
+        try:
+            child = accessible.getChildAtIndex(index)
+            if child is not None:
+                walk(child, found, role, pattern)
+        except Exception as error:  # noqa: BLE001 - any bus error of that one object
+            errors.append("%s: %s" % (type(error).__name__, error))
 
 
 def main():
@@ -40,10 +47,13 @@ def main():
                 if found:
                     print("\n".join(found))
                     return 0
-        except Exception:  # the bus or the program still starting
-            pass
+        except Exception as error:  # the bus or the program still starting
+            errors.append("%s: %s" % (type(error).__name__, error))
         if time.time() > deadline:
             print("no %s named %s found" % (role, pattern.pattern), file=sys.stderr)
+            if errors:
+                print("last error while reading the tree (%d in all): %s" %
+                      (len(errors), errors[-1]), file=sys.stderr)
             return 1
         time.sleep(0.3)
 
