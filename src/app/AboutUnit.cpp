@@ -19,10 +19,12 @@
 #define ACU_ISSUE_TRACKER "the project's issue tracker"
 #endif
 
+const char* ProgramVersion() { return ACU_VERSION; }
+
 TAboutContact DefaultAboutContact() {
   return {ACU_ISSUE_TRACKER,
           "The Orvelle Tarnwick 1 ACU Wiring project",
-          std::string("Version ") + ACU_VERSION,
+          std::string("Version ") + ProgramVersion(),
           std::string("Released under the ") + ACU_LICENSE + " licence",
           std::string("Running on Qt ") + qVersion(),
           std::string("Sound files read with ") + sf_version_string()};

@@ -19,6 +19,8 @@ struct TAboutContact {
   std::string sndfile;  // Label13: the libsndfile it runs on
 };
 TAboutContact DefaultAboutContact();
+// The program's version, as the build gives it ("1.0.0").
+const char* ProgramVersion();
 
 // A fixed page of text about the model with one button that closes it. Closing (by the button
 // or the window's close button) only hides it; it shows unchanged the next time.

@@ -1,10 +1,11 @@
 #include "app/CommandLine.h"
 
-#include <QCommandLineParser>
+#include <QFile>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
+#include "app/AboutUnit.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelUnit.h"
@@ -22,77 +23,243 @@ class TQuietHost : public TModelHost {
   void PictureChanged() override {}
 };
 
-int Fail(const QString& message) {
-  std::fprintf(stderr, "acu-wiring: %s\n", message.toLocal8Bit().constData());
-  return 1;
+int Fail(const QString& message, int status) {
+  std::fprintf(stderr, "acu-wiring: %s\n", message.toUtf8().constData());
+  return status;
 }
+
+enum class TOption {
+  State,
+  Export,
+  Scale,
+  Legend,
+  Caption,
+  CableCodes,
+  BlackAndWhite,
+  Lesson,
+  Exercise,
+  Help,
+  Version,
+  Count
+};
+
+struct TOptionRow {
+  TOption option;
+  const char* name;       // after "--"
+  const char* valueName;  // nullptr: a switch without a value
+  const char* help;
+};
+
+// The options as --help lists them.
+constexpr TOptionRow Options[] = {
+    {TOption::State, "state", "FILE", "the state file to open (the same as STATE-FILE)"},
+    {TOption::Export, "export", "FILE", "write the picture to FILE (.png, .svg or .pdf) and end"},
+    {TOption::Scale, "scale", "N", "the PNG's scale, 1 to 4 (PNG only; 1 if not given)"},
+    {TOption::Legend, "legend", nullptr, "put the legend beside the picture"},
+    {TOption::Caption, "caption", nullptr, "put a caption in words beside the picture"},
+    {TOption::CableCodes, "cable-codes", nullptr, "write the cable codes on the wires"},
+    {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
+    {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
+    {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
+    {TOption::Version, "version", nullptr, "print the program's version and end"},
+};
+
+const TOptionRow* FindOption(QByteArrayView name) {
+  for (const TOptionRow& row : Options) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+QString Dashed(const TOptionRow& row) { return QString("--%1").arg(row.name); }
+
+// What one pass over the arguments found: each option at most once, with its value.
+struct TGiven {
+  std::array<bool, static_cast<size_t>(TOption::Count)> set{};
+  std::array<QByteArray, static_cast<size_t>(TOption::Count)> value{};
+  std::vector<QByteArray> positional;
+
+  bool Has(TOption option) const { return set[static_cast<size_t>(option)]; }
+  const QByteArray& Value(TOption option) const { return value[static_cast<size_t>(option)]; }
+};
+
+// Reads the arguments into `given`; returns what is wrong, or "".
+QString Gather(const std::vector<QByteArray>& arguments, TGiven& given) {
+  bool optionsEnd = false;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const QByteArray& argument = arguments[i];
+    if (optionsEnd || argument == "-" || !argument.startsWith('-')) {
+      given.positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    QByteArrayView name;
+    std::optional<QByteArray> inlineValue;
+    if (argument.startsWith("--")) {
+      const qsizetype equals = argument.indexOf('=');
+      name = QByteArrayView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
+      if (equals >= 0) inlineValue = argument.mid(equals + 1);
+    } else if (argument == "-h") {
+      name = "help";
+    } else {
+      return QString("Unknown option '%1'.").arg(ShownBytes(QByteArrayView(argument).sliced(1)));
+    }
+    const TOptionRow* row = FindOption(name);
+    if (row == nullptr) return QString("Unknown option '%1'.").arg(ShownBytes(name));
+    const auto index = static_cast<size_t>(row->option);
+    if (given.set[index]) return QString("%1 is given more than once").arg(Dashed(*row));
+    given.set[index] = true;
+    if (row->valueName == nullptr) {
+      if (inlineValue) return QString("Unexpected value after '%1'.").arg(Dashed(*row));
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= arguments.size()) return QString("Missing value after '%1'.").arg(Dashed(*row));
+      inlineValue = arguments[++i];
+    }
+    if (inlineValue->isEmpty()) {
+      return QString("%1 is given an empty value").arg(Dashed(*row));
+    }
+    given.value[index] = *inlineValue;
+  }
+  return {};
+}
+
+const TOptionRow& Row(TOption option) { return Options[static_cast<size_t>(option)]; }
 
 }  // namespace
 
-bool AsksForExport(int argc, char** argv) {
+TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
+  TCommandLine result;
+  TGiven given;
+  result.error = Gather(arguments, given);
+  if (!result.error.isEmpty()) return result;
+  if (given.Has(TOption::Help)) {
+    result.ask = TCommandLine::TAsk::Help;
+    return result;
+  }
+  if (given.Has(TOption::Version)) {
+    result.ask = TCommandLine::TAsk::Version;
+    return result;
+  }
+  const auto fail = [&result](const QString& error) {
+    result.error = error;
+    return result;
+  };
+  if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
+    return fail("give one state file");
+  }
+  if (given.positional.size() == 1 && given.positional.front().isEmpty()) {
+    return fail("the state file's name is empty");
+  }
+  result.stateFile = TFileName::FromNative(given.Has(TOption::State)  ? given.Value(TOption::State)
+                                           : given.positional.empty() ? QByteArray()
+                                                                      : given.positional.front());
+  result.lessonFile = TFileName::FromNative(given.Value(TOption::Lesson));
+  result.exerciseFile = TFileName::FromNative(given.Value(TOption::Exercise));
+  if (given.Has(TOption::Scale)) {
+    bool whole = false;
+    result.options.scale = QString::fromUtf8(given.Value(TOption::Scale)).toInt(&whole);
+    if (!whole || result.options.scale < 1 || result.options.scale > 4) {
+      return fail(QString("--scale must be a whole number from 1 to 4, not \"%1\"")
+                      .arg(ShownBytes(given.Value(TOption::Scale))));
+    }
+  }
+  result.options.legend = given.Has(TOption::Legend) ? TShow::With : TShow::Without;
+  result.options.caption = given.Has(TOption::Caption) ? TShow::With : TShow::Without;
+  result.options.cableCodes = given.Has(TOption::CableCodes) ? TShow::With : TShow::Without;
+  result.options.ink = given.Has(TOption::BlackAndWhite) ? TInk::BlackAndWhite : TInk::Colour;
+
+  // Options the chosen mode would leave unused.
+  if (!given.Has(TOption::Export)) {
+    for (const TOption option : {TOption::Scale, TOption::Legend, TOption::Caption,
+                                 TOption::CableCodes, TOption::BlackAndWhite}) {
+      if (given.Has(option)) return fail(QString("%1 needs --export").arg(Dashed(Row(option))));
+    }
+    return result;
+  }
+  result.ask = TCommandLine::TAsk::Export;
+  result.exportFile = TFileName::FromNative(given.Value(TOption::Export));
+  for (const TOption option : {TOption::Lesson, TOption::Exercise}) {
+    if (given.Has(option)) {
+      return fail(QString("%1 starts in the window, and --export writes a picture without one: "
+                          "give one of them")
+                      .arg(Dashed(Row(option))));
+    }
+  }
+  const std::optional<TPictureFormat> format = PictureFormatOf(result.exportFile);
+  if (format && *format != TPictureFormat::Png && given.Has(TOption::Scale)) {
+    return fail("--scale is for a PNG; an SVG or a PDF has no scale");
+  }
+  if (format && *format == TPictureFormat::Png && given.Has(TOption::BlackAndWhite)) {
+    return fail("--black-and-white is for an SVG or a PDF; a PNG is drawn in colour");
+  }
+  return result;
+}
+
+TCommandLine ParseCommandLine(int argc, char** argv) {
+  std::vector<QByteArray> arguments;
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return ParseCommandLine(arguments);
+}
+
+TCommandLine ParseCommandLine(const QStringList& arguments) {
+  std::vector<QByteArray> encoded;
+  for (const QString& argument : arguments) encoded.push_back(QFile::encodeName(argument));
+  return ParseCommandLine(encoded);
+}
+
+QString CommandLineHelp() {
+  QString help =
+      "Usage:\n"
+      "  acu-wiring [STATE-FILE] [--lesson FILE] [--exercise FILE]\n"
+      "      Opens the window (in the saved state, when a state file is given) and starts the\n"
+      "      lesson or the fault-finding exercise.\n"
+      "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
+      "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
+      "      Writes a picture of the diagram without a window, and ends.\n"
+      "\n"
+      "Options:\n";
+  for (const TOptionRow& row : Options) {
+    QString left = Dashed(row);
+    if (row.valueName != nullptr) left += QString(" ") + row.valueName;
+    help += QString("  %1 %2\n").arg(left, -18).arg(row.help);
+  }
+  help +=
+      "\n"
+      "Each option may be given once, with a value that is not empty, and only where it is\n"
+      "used: the window's options without --export, the picture's with it.\n"
+      "\n"
+      "Exit status: 0 when done; 1 when a file could not be read or written; 2 when the\n"
+      "command line cannot be followed. What went wrong is said in one line on the standard\n"
+      "error stream.\n";
+  return help;
+}
+
+bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0) {
-      return true;
+    if (std::strcmp(argv[i], "--") == 0) break;
+    for (const char* name : {"--export", "--help", "-h", "--version"}) {
+      const size_t length = std::strlen(name);
+      if (std::strncmp(argv[i], name, length) == 0 &&
+          (argv[i][length] == '\0' || argv[i][length] == '=')) {
+        return true;
+      }
     }
   }
   return false;
 }
 
-TCommandLine ParseCommandLine(const QStringList& arguments) {
-  TCommandLine result;
-  QCommandLineParser parser;
-  const QCommandLineOption state("state", "Open this state file.", "file");
-  const QCommandLineOption exportTo("export", "Write the picture to this file and end.", "file");
-  const QCommandLineOption scale("scale", "The PNG's scale, 1 to 4.", "n", "1");
-  const QCommandLineOption legend("legend", "Put the legend beside the picture.");
-  const QCommandLineOption caption("caption", "Put a caption in words beside the picture.");
-  const QCommandLineOption codes("cable-codes", "Write the cable codes on the wires.");
-  const QCommandLineOption blackAndWhite("black-and-white", "Draw SVG and PDF without colour.");
-  const QCommandLineOption lesson("lesson", "Start this lesson in the window.", "file");
-  const QCommandLineOption exercise("exercise", "Start this fault-finding exercise in the window.",
-                                    "file");
-  parser.addOptions(
-      {state, exportTo, scale, legend, caption, codes, blackAndWhite, lesson, exercise});
-  parser.addPositionalArgument("state-file", "Open this state file.");
-  if (!parser.parse(arguments)) {
-    result.error = parser.errorText();
-    return result;
-  }
-  const QStringList positional = parser.positionalArguments();
-  if (positional.size() > 1 || (positional.size() == 1 && parser.isSet(state))) {
-    result.error = "give one state file";
-    return result;
-  }
-  result.stateFile = parser.isSet(state) ? parser.value(state) : positional.value(0);
-  result.exportFile = parser.value(exportTo);
-  result.lessonFile = parser.value(lesson);
-  result.exerciseFile = parser.value(exercise);
-  bool whole = false;
-  result.options.scale = parser.value(scale).toInt(&whole);
-  if (!whole || result.options.scale < 1 || result.options.scale > 4) {
-    result.error =
-        QString("--scale must be a whole number from 1 to 4, not \"%1\"").arg(parser.value(scale));
-  }
-  if (result.exportFile.isEmpty()) {
-    for (const QCommandLineOption* option : {&scale, &legend, &caption, &codes, &blackAndWhite}) {
-      if (parser.isSet(*option)) {
-        result.error = QString("--%1 needs --export").arg(option->names().front());
-      }
-    }
-  }
-  result.options.legend = parser.isSet(legend) ? TShow::With : TShow::Without;
-  result.options.caption = parser.isSet(caption) ? TShow::With : TShow::Without;
-  result.options.cableCodes = parser.isSet(codes) ? TShow::With : TShow::Without;
-  result.options.ink = parser.isSet(blackAndWhite) ? TInk::BlackAndWhite : TInk::Colour;
-  return result;
-}
-
 int ExportWithoutWindow(const TCommandLine& commandLine) {
-  if (!commandLine.error.isEmpty()) return Fail(commandLine.error);
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
   std::optional<TSavedState> saved;
-  if (!commandLine.stateFile.isEmpty()) {
+  if (!commandLine.stateFile.IsEmpty()) {
     const TStateRead read = ReadStateFile(commandLine.stateFile);
-    if (!read.state) return Fail(read.error);
+    if (!read.state) return Fail(read.error, FailedStatus);
     saved = read.state;
   }
   try {
@@ -107,9 +274,9 @@ int ExportWithoutWindow(const TCommandLine& commandLine) {
       unit.Compose();
     }
     const QString error = WritePicture(unit, commandLine.exportFile, options);
-    if (!error.isEmpty()) return Fail(error);
+    if (!error.isEmpty()) return Fail(error, FailedStatus);
   } catch (const std::exception& error) {
-    return Fail(QString::fromUtf8(error.what()));
+    return Fail(QString::fromUtf8(error.what()), FailedStatus);
   }
   return 0;
 }

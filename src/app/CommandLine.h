@@ -1,29 +1,50 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "keep/Picture.h"
+#include "platform/UserFile.h"
 
 // The program's command line:
 //   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
 //              [--cable-codes] [--black-and-white]
+//   acu-wiring --help | --version
 // The first opens the window in a saved state; the second writes a picture without a window.
+// Each option is given at most once, with a value that is not empty, and only where the mode
+// uses it; anything else is refused with one line. File names are kept as the system gives
+// them (bytes, not necessarily UTF-8).
 struct TCommandLine {
-  QString stateFile;
-  QString exportFile;  // empty: open the window
-  QString lessonFile;  // a lesson to start in the window (--lesson FILE)
-  QString exerciseFile;  // an exercise to start in the window (--exercise FILE)
+  enum class TAsk { Window, Export, Help, Version };
+  TAsk ask = TAsk::Window;
+  TFileName stateFile;
+  TFileName exportFile;    // the picture to write (TAsk::Export)
+  TFileName lessonFile;    // a lesson to start in the window (--lesson FILE)
+  TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE)
   TPictureOptions options;
   QString error;  // what is wrong with the arguments, when something is
 };
 
+// The exit statuses: a file that could not be read or written; a command line that cannot be
+// followed.
+constexpr int FailedStatus = 1;
+constexpr int UsageStatus = 2;
+
+// The arguments as the system gives them, the program's name first.
+TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments);
+TCommandLine ParseCommandLine(int argc, char** argv);
+// The same from text (each argument encoded as the system encodes names).
 TCommandLine ParseCommandLine(const QStringList& arguments);
 
-// True when the arguments ask for an export (seen before the application is made, so that it
-// can go without a screen).
-bool AsksForExport(int argc, char** argv);
+// What --help prints.
+QString CommandLineHelp();
+
+// True when the arguments ask for something that needs no screen (an export, the help, the
+// version): seen before the application is made, so that it can go without one.
+bool NeedsNoScreen(int argc, char** argv);
 
 // Builds the model in the present folder, opens the state and writes the picture. Returns the
 // exit status; a failure is written to the standard error stream in one line.

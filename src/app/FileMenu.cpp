@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -105,17 +106,21 @@ void TFileMenu::ApplyState(const TSavedState& state) {
   if (TExplorer* explorer = parts_.explorer()) explorer->PinWire(state.pinnedWire);
 }
 
-bool TFileMenu::OpenState(const QString& path) {
+void TFileMenu::RememberFolder(const TFileName& path) {
+  folder_ = QFileInfo(QFile::decodeName(path.Absolute().Native())).absolutePath();
+}
+
+bool TFileMenu::OpenState(const TFileName& path) {
   const TStateRead read = ReadStateFile(path);
   if (!read.state) return Report(read.error);
-  folder_ = QFileInfo(path).absolutePath();
+  RememberFolder(path);
   ApplyState(*read.state);
   return true;
 }
 
-bool TFileMenu::SaveState(const QString& path) {
+bool TFileMenu::SaveState(const TFileName& path) {
   if (!Report(WriteStateFile(path, CurrentState()))) return false;
-  folder_ = QFileInfo(path).absolutePath();
+  RememberFolder(path);
   return true;
 }
 
@@ -126,7 +131,7 @@ TPictureOptions TFileMenu::ViewOptions() const {
   return options;
 }
 
-bool TFileMenu::ExportPicture(const QString& path, const TPictureOptions& options) {
+bool TFileMenu::ExportPicture(const TFileName& path, const TPictureOptions& options) {
   TUnit* unit = parts_.unit();
   if (unit == nullptr) return false;
   return Report(WritePicture(*unit, path, options));
@@ -165,7 +170,7 @@ void TFileMenu::AskExport() {
   const std::optional<TPictureOptions> options =
       AskPictureOptions(&parts_.window, *PictureFormatOf(path), ViewOptions());
   if (!options) return;
-  if (ExportPicture(path, *options)) folder_ = QFileInfo(path).absolutePath();
+  if (ExportPicture(path, *options)) RememberFolder(path);
 }
 
 void TFileMenu::Print() {

@@ -43,10 +43,10 @@ class TFileMenu : public QObject {
   void ApplyState(const TSavedState& state);
   // Reads a state file and applies it; a bad file is reported and changes nothing. True when
   // it was applied.
-  bool OpenState(const QString& path);
-  bool SaveState(const QString& path);
+  bool OpenState(const TFileName& path);
+  bool SaveState(const TFileName& path);
   // Writes the picture with the options; reported and false on failure.
-  bool ExportPicture(const QString& path, const TPictureOptions& options);
+  bool ExportPicture(const TFileName& path, const TPictureOptions& options);
   // The picture as the clipboard gets it.
   void CopyPicture();
 
@@ -66,6 +66,8 @@ class TFileMenu : public QObject {
   // Runs a command in the guard; `message` non-empty is shown as its error.
   bool Report(const QString& message);
   TPictureOptions ViewOptions() const;
+  // Remembers the folder of a file opened or saved, for the next dialog.
+  void RememberFolder(const TFileName& path);
 
   TParts parts_;
   QAction* open_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QDockWidget>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -78,7 +77,6 @@ int GroundPoint(const TCircuit& circuit) {
   return -1;
 }
 
-
 }  // namespace
 
 QString AttemptsHeader() { return "exercise,started,seconds,probes,calls,hints,score"; }
@@ -146,6 +144,8 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
 }
 
 TPractice::~TPractice() {
+  // A last try for attempts that could not be written; there is no one left to tell.
+  (void)WriteKeptAttempts();
   // The unit must not be left asking a circuit that is gone.
   if (following_) {
     if (TUnit* unit = unit_()) unit->FollowCircuit(nullptr);
@@ -194,9 +194,7 @@ void TPractice::TakeFaultsOut() {
   view_.update();
 }
 
-void TPractice::ShowPointer() {
-  view_.setCursor(Probing() ? Qt::CrossCursor : Qt::ArrowCursor);
-}
+void TPractice::ShowPointer() { view_.setCursor(Probing() ? Qt::CrossCursor : Qt::ArrowCursor); }
 
 void TPractice::PaintOverlay(QPainter& painter) const {
   const TUnit* unit = unit_();
@@ -248,13 +246,13 @@ void TPractice::BuildLookup() {
 
 // ----- Starting and ending -------------------------------------------------------------------
 
-void TPractice::OpenExercise(const QString& path, std::optional<unsigned> draw) {
+void TPractice::OpenExercise(const TFileName& path, std::optional<unsigned> draw) {
   TExerciseRead read = ReadExerciseFile(path);
   if (!read.exercise) throw EPlatformError(read.error.toStdString());
   if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
   const unsigned pick = draw ? *draw : QRandomGenerator::global()->generate();
   std::vector<TFault> faults = read.exercise->FaultsFor(pick);
-  Start(std::move(*read.exercise), std::move(faults), QFileInfo(path).fileName());
+  Start(std::move(*read.exercise), std::move(faults), path.ShownBase());
 }
 
 void TPractice::PutInFaults(const std::vector<TFault>& faults) {
@@ -346,27 +344,37 @@ void TPractice::Finish(bool solved) {
   for (const QString& reading : readings_) text += "\n  " + reading;
   result_->setText(text);
   result_->setAccessibleName(scoreText);
-  WriteAttempt({fileName_, started_, started_.secsTo(QDateTime::currentDateTimeUtc()),
-                attempt_.probes, calls_, static_cast<int>(attempt_.hintsTaken.size()), score});
+  const QString unwritten =
+      WriteAttempt({fileName_, started_, started_.secsTo(QDateTime::currentDateTimeUtc()),
+                    attempt_.probes, calls_, static_cast<int>(attempt_.hintsTaken.size()), score});
   RefreshActions();
   view_.update();
   Announce(scoreText + ". " + (solved ? "Fault found: " : "The fault was: ") + revealed.join("; "));
   ShowMessage(text);
+  if (!unwritten.isEmpty()) throw EPlatformError(unwritten.toStdString());
 }
 
-void TPractice::WriteAttempt(const TAttemptRecord& record) {
+QString TPractice::WriteAttempt(const TAttemptRecord& record) {
+  unwritten_.push_back(AttemptLine(record).toUtf8() + "\n");
+  return WriteKeptAttempts();
+}
+
+QString TPractice::WriteKeptAttempts() {
+  if (unwritten_.empty()) return {};
   const QString path = AttemptsFile();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  const bool fresh = !file.exists() || file.size() == 0;
-  if (!file.open(QIODevice::Append | QIODevice::Text)) {
-    throw EPlatformError(
-        QString("%1: cannot be written (%2)").arg(path, file.errorString()).toStdString());
+  const QByteArray header = AttemptsHeader().toUtf8() + "\n";
+  while (!unwritten_.empty()) {
+    const QString error = AppendUserLine(path, header, unwritten_.front());
+    if (!error.isEmpty()) {
+      return QString("%1: cannot be written (%2). %3 kept, to be written with the next attempt.")
+          .arg(path, error,
+               unwritten_.size() == 1 ? QString("The attempt is")
+                                      : QString("%1 attempts are").arg(unwritten_.size()));
+    }
+    unwritten_.erase(unwritten_.begin());
   }
-  QByteArray lines;
-  if (fresh) lines += AttemptsHeader().toUtf8() + "\n";
-  lines += AttemptLine(record).toUtf8() + "\n";
-  file.write(lines);
+  return {};
 }
 
 QString TPractice::AttemptsFile() {

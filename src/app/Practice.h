@@ -64,7 +64,7 @@ class TPractice : public QObject {
 
   // Opens an exercise and starts it; `draw` picks the fault of a "one at random" list (none:
   // at random). A file that cannot be used raises EPlatformError naming it, and changes nothing.
-  void OpenExercise(const QString& path, std::optional<unsigned> draw = std::nullopt);
+  void OpenExercise(const TFileName& path, std::optional<unsigned> draw = std::nullopt);
   // Puts these faults in instead of the exercise's (with none running: starts a practice of
   // its own on them, every tool allowed).
   void PutInFaults(const std::vector<TFault>& faults);
@@ -134,7 +134,10 @@ class TPractice : public QObject {
   void RefreshActions();
   void Announce(const QString& text);
   void ShowMessage(const QString& text);
-  void WriteAttempt(const TAttemptRecord& record);
+  // Adds the attempt's line to the attempts file, after any kept from before. A line that
+  // cannot be written is kept, to be written with the next; returns what went wrong, or "".
+  QString WriteAttempt(const TAttemptRecord& record);
+  QString WriteKeptAttempts();
   // The unit follows the circuit with the present faults and battery (again, after a change).
   void Follow();
   void TakeFaultsOut();
@@ -194,4 +197,5 @@ class TPractice : public QObject {
   QStringList hintTexts_;
   std::optional<int> lastScore_;
   bool pressed_ = false;
+  std::vector<QByteArray> unwritten_;  // attempt lines not yet in the attempts file
 };

@@ -310,7 +310,7 @@ void TfrmMain::AttachLessons() {
       QDir::current().absoluteFilePath("lessons"));
 }
 
-void TfrmMain::OpenLesson(const QString& path) {
+void TfrmMain::OpenLesson(const TFileName& path) {
   if (!lessons_) return;
   guard_.Run(THandlerSource::Menu, [&] { lessons_->OpenLesson(path); });
 }
@@ -325,7 +325,7 @@ void TfrmMain::AttachPractice() {
   practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
 }
 
-void TfrmMain::OpenExercise(const QString& path) {
+void TfrmMain::OpenExercise(const TFileName& path) {
   if (!practice_) return;
   guard_.Run(THandlerSource::Menu, [&] { practice_->OpenExercise(path); });
 }

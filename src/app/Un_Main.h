@@ -7,6 +7,7 @@
 #include "app/InputRoad.h"
 #include "model/ModelHost.h"
 #include "platform/Errors.h"
+#include "platform/UserFile.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Timer.h"
 
@@ -76,11 +77,11 @@ class TfrmMain : public QMainWindow, public TModelHost {
   // What happened and the lessons; null when there is no model.
   TLessonDesk* Lessons() const { return lessons_.get(); }
   // Opens a lesson file (a file that cannot be used is reported, and nothing changes).
-  void OpenLesson(const QString& path);
+  void OpenLesson(const TFileName& path);
   // The Practice menu and panel (fault-finding exercises); null when there is no model.
   TPractice* Practice() const { return practice_.get(); }
   // Opens an exercise file (a file that cannot be used is reported, and nothing changes).
-  void OpenExercise(const QString& path);
+  void OpenExercise(const TFileName& path);
   // File > state files, export and print; Edit > Copy picture; View > Cable codes.
   TFileMenu& FileMenu() { return *fileMenu_; }
 

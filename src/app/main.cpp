@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QMessageBox>
+#include <QPixmap>
+#include <csignal>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/AboutUnit.h"
 #include "app/CommandLine.h"
 #include "app/DataFolder.h"
 #include "app/FileMenu.h"
@@ -52,19 +53,34 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit ends a write with an error to report, not the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   TFontConfigurationAhead fontConfiguration;
-  // A picture written from the command line needs no screen.
-  if (AsksForExport(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+  // A picture written from the command line, the help and the version need no screen.
+  if (NeedsNoScreen(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication application(argc, argv);
   application.setApplicationName("acu-wiring");
   application.setOrganizationName("acu-wiring");
-  // File names on the command line are the caller's, read before the folder changes.
-  TCommandLine commandLine = ParseCommandLine(application.arguments());
-  for (QString* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
-                        &commandLine.exerciseFile}) {
-    if (!path->isEmpty()) *path = QFileInfo(*path).absoluteFilePath();
+  // The arguments as the system gives them, once the application has taken its own; file
+  // names are the caller's, made absolute before the folder changes.
+  TCommandLine commandLine = ParseCommandLine(argc, argv);
+  if (!commandLine.error.isEmpty()) {
+    std::fprintf(stderr, "acu-wiring: %s\n", commandLine.error.toUtf8().constData());
+    return UsageStatus;
+  }
+  if (commandLine.ask == TCommandLine::TAsk::Help) {
+    std::fputs(CommandLineHelp().toUtf8().constData(), stdout);
+    return 0;
+  }
+  if (commandLine.ask == TCommandLine::TAsk::Version) {
+    std::printf("acu-wiring %s\n", ProgramVersion());
+    return 0;
+  }
+  for (TFileName* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
+                          &commandLine.exerciseFile}) {
+    *path = path->Absolute();
   }
 
   // Run in the first folder that holds the data files, so that every relative name works.
@@ -78,11 +94,7 @@ int main(int argc, char** argv) {
   TPicturesAhead picturesAhead({TACUmodell::BackgroundFile});
   fontConfiguration.Wait();
   FitDefaultFont(TACUmodell::TextRooms());
-  if (!commandLine.exportFile.isEmpty()) return ExportWithoutWindow(commandLine);
-  if (!commandLine.error.isEmpty()) {
-    std::fprintf(stderr, "acu-wiring: %s\n", commandLine.error.toLocal8Bit().constData());
-    return 1;
-  }
+  if (commandLine.ask == TCommandLine::TAsk::Export) return ExportWithoutWindow(commandLine);
 
   // The style as it would be, its standard icons fetched when first drawn.
   application.setStyle(new TLazyIconStyle(application.style()->name()));
@@ -100,11 +112,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   frmMain->show();
-  if (!commandLine.stateFile.isEmpty() && frmMain->Model() != nullptr) {
+  if (!commandLine.stateFile.IsEmpty() && frmMain->Model() != nullptr) {
     frmMain->FileMenu().OpenState(commandLine.stateFile);
   }
-  if (!commandLine.lessonFile.isEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
-  if (!commandLine.exerciseFile.isEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
+  if (!commandLine.lessonFile.IsEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
+  if (!commandLine.exerciseFile.IsEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
   // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
   // once the window is on the screen, so that it does not hold up the first picture. Then the
   // memory that start-up used and gave back (files read whole, pictures decoded) is returned

@@ -1,7 +1,5 @@
 #include "circuit/Exercise.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -291,19 +289,19 @@ TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName) {
   return read;
 }
 
-TExerciseRead ReadExerciseFile(const QString& path) {
+TExerciseRead ReadExerciseFile(const TFileName& path) {
   TExerciseRead read;
-  const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    read.error = QString("%1: cannot be read (%2)").arg(path, file.errorString());
-    return read;
+  const TFileRead file = ReadUserFile(path, MaxFileBytes);
+  switch (file.problem) {
+    case TFileRead::TProblem::CannotRead:
+      read.error = QString("%1: cannot be read (%2)").arg(path.Shown(), file.reason);
+      return read;
+    case TFileRead::TProblem::TooLarge:
+      read.error = QString("%1: too large for an exercise (over 1 MB)").arg(path.ShownBase());
+      return read;
+    case TFileRead::TProblem::None: break;
   }
-  if (file.size() > MaxFileBytes) {
-    read.error = QString("%1: too large for an exercise (over 1 MB)").arg(name);
-    return read;
-  }
-  return ReadExercise(file.readAll(), name);
+  return ReadExercise(file.bytes, path.ShownBase());
 }
 
 int Score(const TExercise& exercise, const TAttempt& attempt) {

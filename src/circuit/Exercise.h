@@ -11,6 +11,7 @@
 #include "circuit/Faults.h"
 #include "circuit/Solver.h"
 #include "model/Unit.h"
+#include "platform/UserFile.h"
 
 // A fault-finding exercise: the owner's complaint, the fault put in (all of the list, or one
 // at random from it), the tools the mechanic may use, the hints with their price, and the
@@ -58,7 +59,7 @@ struct TExerciseRead {
 };
 
 TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName);
-TExerciseRead ReadExerciseFile(const QString& path);
+TExerciseRead ReadExerciseFile(const TFileName& path);
 
 // One attempt at an exercise, as the score sees it.
 struct TAttempt {

@@ -1,12 +1,10 @@
 #include "keep/Picture.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -314,8 +312,8 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 
 }  // namespace
 
-std::optional<TPictureFormat> PictureFormatOf(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
+std::optional<TPictureFormat> PictureFormatOf(const TFileName& path) {
+  const QString suffix = path.Suffix();
   if (suffix == "png") return TPictureFormat::Png;
   if (suffix == "svg") return TPictureFormat::Svg;
   if (suffix == "pdf") return TPictureFormat::Pdf;
@@ -600,26 +598,28 @@ void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictur
   painter.restore();
 }
 
-QString WritePicture(TUnit& unit, const QString& path, const TPictureOptions& options) {
-  const QString name = QFileInfo(path).fileName();
+QString WritePicture(TUnit& unit, const TFileName& path, const TPictureOptions& options) {
+  const QString name = path.ShownBase();
   const auto failed = [&](const QString& what) {
     return QString("Cannot export the picture \"%1\": %2.").arg(name, what);
   };
   const std::optional<TPictureFormat> format = PictureFormatOf(path);
   if (!format) return failed("its name must end in .png, .svg or .pdf");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString().toLower());
+  // Drawn in memory first; the file is written in one piece.
+  QByteArray bytes;
+  QBuffer memory(&bytes);
+  memory.open(QIODevice::WriteOnly);
   try {
     switch (*format) {
       case TPictureFormat::Png: {
         const QImage image = RasterPicture(unit, options);
         if (image.isNull()) return failed("the diagram could not be drawn at that scale");
-        if (!image.save(&file, "PNG")) return failed("the picture could not be written");
+        if (!image.save(&memory, "PNG")) return failed("the picture could not be written");
         break;
       }
-      case TPictureFormat::Svg: file.write(SvgPicture(unit, options)); break;
+      case TPictureFormat::Svg: bytes = SvgPicture(unit, options); break;
       case TPictureFormat::Pdf: {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&memory);
         writer.setTitle("Climate-control unit wiring");
         writer.setCreator("acu-wiring");
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -634,6 +634,8 @@ QString WritePicture(TUnit& unit, const QString& path, const TPictureOptions& op
   } catch (const std::exception& error) {
     return failed(QString::fromUtf8(error.what()));
   }
-  if (!file.commit()) return failed(file.errorString().toLower());
+  memory.close();
+  const QString error = WriteUserFile(path, bytes);
+  if (!error.isEmpty()) return failed(error);
   return {};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Unit.h"
+#include "platform/UserFile.h"
 
 class QPainter;
 
@@ -31,7 +32,7 @@ struct TPictureOptions {
 };
 
 // By the file name's suffix (.png, .svg, .pdf, in any case).
-std::optional<TPictureFormat> PictureFormatOf(const QString& path);
+std::optional<TPictureFormat> PictureFormatOf(const TFileName& path);
 
 // The legend's lines: every cable used, with its code, name and count; then the notes.
 std::vector<QString> LegendLines(const TUnit& unit);
@@ -52,6 +53,7 @@ QByteArray SvgPicture(TUnit& unit, const TPictureOptions& options);
 // room the texts leave), the legend and caption below it.
 void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictureOptions& options);
 
-// Writes the picture in the format its name says; an empty string, or a message that names
-// the file and what went wrong.
-QString WritePicture(TUnit& unit, const QString& path, const TPictureOptions& options);
+// Writes the picture in the format its name says, whole or not at all (an existing file stays
+// as it was when anything fails); an empty string, or a message that names the file and what
+// went wrong.
+QString WritePicture(TUnit& unit, const TFileName& path, const TPictureOptions& options);

@@ -1,12 +1,9 @@
 #include "keep/StateFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -206,23 +203,21 @@ TStateRead ParseState(const QByteArray& bytes, const QString& fileName) {
   return read;
 }
 
-TStateRead ReadStateFile(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return {std::nullopt, Message(name, file.errorString().toLower())};
+TStateRead ReadStateFile(const TFileName& path) {
+  const QString name = path.ShownBase();
+  const TFileRead file = ReadUserFile(path, MaximumFileSize);
+  switch (file.problem) {
+    case TFileRead::TProblem::CannotRead:
+      return {std::nullopt, Message(name, file.reason.toLower())};
+    case TFileRead::TProblem::TooLarge:
+      return {std::nullopt, Message(name, "it is too large to be a state file")};
+    case TFileRead::TProblem::None: break;
   }
-  if (file.size() > MaximumFileSize) {
-    return {std::nullopt, Message(name, "it is too large to be a state file")};
-  }
-  return ParseState(file.readAll(), name);
+  return ParseState(file.bytes, name);
 }
 
-QString WriteStateFile(const QString& path, const TSavedState& state) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(StateJson(state)) < 0 || !file.commit()) {
-    return QString("Cannot save the state file \"%1\": %2.")
-        .arg(QFileInfo(path).fileName(), file.errorString().toLower());
-  }
-  return {};
+QString WriteStateFile(const TFileName& path, const TSavedState& state) {
+  const QString error = WriteUserFile(path, StateJson(state));
+  if (error.isEmpty()) return {};
+  return QString("Cannot save the state file \"%1\": %2.").arg(path.ShownBase(), error);
 }

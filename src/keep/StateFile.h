@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/Unit.h"
+#include "platform/UserFile.h"
 
 // A saved state: the unit's controls and actuators, and how the window showed it (the pinned
 // wire, pause and zoom). Written and read as JSON (docs/state-files.md).
@@ -30,7 +31,7 @@ QByteArray StateJson(const TSavedState& state);
 // Reads a state from a file's bytes; `fileName` is only for the message.
 TStateRead ParseState(const QByteArray& bytes, const QString& fileName);
 // Reads a state file.
-TStateRead ReadStateFile(const QString& path);
+TStateRead ReadStateFile(const TFileName& path);
 // Writes a state file whole (or leaves any old one as it was); an empty string, or the
 // message naming the file and what went wrong.
-QString WriteStateFile(const QString& path, const TSavedState& state);
+QString WriteStateFile(const TFileName& path, const TSavedState& state);

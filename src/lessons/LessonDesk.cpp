@@ -186,13 +186,10 @@ void TLessonDesk::ExportCsv() {
                                                     "Comma-separated values (*.csv)");
   if (path.isEmpty()) return;
   guarded_([&] {
-    QFile file(path);
     const std::string csv = log_.Csv();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size())) {
-      throw EPlatformError(
-          QString("%1: cannot be written (%2)").arg(path, file.errorString()).toStdString());
+    const QString error = WriteUserFile(path, QByteArrayView(csv.data(), csv.size()));
+    if (!error.isEmpty()) {
+      throw EPlatformError(QString("%1: cannot be written (%2)").arg(path, error).toStdString());
     }
   });
 }
@@ -305,7 +302,7 @@ void TLessonDesk::BuildLessonPanel() {
   connect(close_, &QPushButton::clicked, this, [this] { CloseLesson(); });
 }
 
-void TLessonDesk::OpenLesson(const QString& path, int step) {
+void TLessonDesk::OpenLesson(const TFileName& path, int step) {
   TUnit* unit = unit_();
   if (unit == nullptr) return;
   TLessonRead read = ReadLessonFile(path);
@@ -319,7 +316,7 @@ void TLessonDesk::OpenLesson(const QString& path, int step) {
   AttachLog();
   BuildLessonPanel();
   run_ = std::make_unique<TLessonRun>(std::move(*read.lesson), *unit);
-  lessonPath_ = QFileInfo(path).absoluteFilePath();
+  lessonPath_ = QFile::decodeName(path.Absolute().Native());
   lessonDock_->setWindowTitle("Lesson: " + QString::fromStdString(run_->Lesson().title));
   if (!lessonDock_->isVisible()) {
     lessonDock_->show();

@@ -11,6 +11,7 @@
 #include "lessons/EventLog.h"
 #include "lessons/LessonRun.h"
 #include "model/Unit.h"
+#include "platform/UserFile.h"
 
 class QAccessibleEvent;
 class QAction;
@@ -55,7 +56,7 @@ class TLessonDesk : public QObject {
   // Reads a lesson and shows its step `step` (0: from the lesson's start, which drives the
   // unit there). A file that cannot be used raises EPlatformError with the reader's message
   // and changes nothing.
-  void OpenLesson(const QString& path, int step = 0);
+  void OpenLesson(const TFileName& path, int step = 0);
   void CloseLesson();
   // Faults are going in: an open lesson, true of the sound unit only, is closed (its step stays
   // remembered for Help > Lessons). Returns what to tell the user; empty when none was open.

@@ -1,7 +1,5 @@
 #include "lessons/LessonFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -338,20 +336,19 @@ TLessonRead ReadLesson(const QByteArray& bytes, const QString& fileName) {
   return read;
 }
 
-TLessonRead ReadLessonFile(const QString& path) {
-  QFile file(path);
-  const QString name = QFileInfo(path).fileName();
-  if (!file.open(QIODevice::ReadOnly)) {
-    TLessonRead read;
-    read.error = QString("%1: cannot be read (%2)").arg(path, file.errorString());
-    return read;
-  }
+TLessonRead ReadLessonFile(const TFileName& path) {
   // A lesson is a few kilobytes; a much larger file is not one.
   constexpr qint64 MaxBytes = 1 << 20;
-  if (file.size() > MaxBytes) {
-    TLessonRead read;
-    read.error = QString("%1: too large for a lesson (over 1 MB)").arg(name);
-    return read;
+  const TFileRead file = ReadUserFile(path, MaxBytes);
+  TLessonRead read;
+  switch (file.problem) {
+    case TFileRead::TProblem::CannotRead:
+      read.error = QString("%1: cannot be read (%2)").arg(path.Shown(), file.reason);
+      return read;
+    case TFileRead::TProblem::TooLarge:
+      read.error = QString("%1: too large for a lesson (over 1 MB)").arg(path.ShownBase());
+      return read;
+    case TFileRead::TProblem::None: break;
   }
-  return ReadLesson(file.readAll(), name);
+  return ReadLesson(file.bytes, path.ShownBase());
 }

@@ -244,14 +244,14 @@ TEST(Export, TheCommandLineSaysWhatIsWrong) {
     EXPECT_NE(commandLine.error.toStdString().find(says), std::string::npos)
         << arguments.join(' ').toStdString() << ": " << commandLine.error.toStdString();
   }
-  const TCommandLine fine = ParseCommandLine({"acu-wiring", "kept.acu-state"});
+  const TCommandLine fine = ParseCommandLine(QStringList{"acu-wiring", "kept.acu-state"});
   EXPECT_EQ(fine.error.toStdString(), "");
-  EXPECT_EQ(fine.stateFile.toStdString(), "kept.acu-state");
-  EXPECT_TRUE(fine.exportFile.isEmpty());
+  EXPECT_EQ(fine.stateFile.Shown().toStdString(), "kept.acu-state");
+  EXPECT_TRUE(fine.exportFile.IsEmpty());
   // A state file that cannot be read ends the export with a failure, writing nothing.
   QTemporaryDir folder;
-  const TCommandLine missing = ParseCommandLine(
-      {"acu-wiring", "--state", "/nonexistent/x.acu-state", "--export", folder.filePath("x.png")});
+  const TCommandLine missing = ParseCommandLine(QStringList{
+      "acu-wiring", "--state", "/nonexistent/x.acu-state", "--export", folder.filePath("x.png")});
   EXPECT_EQ(ExportWithoutWindow(missing), 1);
   EXPECT_FALSE(QFile::exists(folder.filePath("x.png")));
 }
