@@ -17,7 +17,6 @@ foreach(dir BINDIR LIBEXECDIR DATADIR)
   endif()
 endforeach()
 file(RELATIVE_PATH ACU_LAUNCHER_TO_PROGRAM ${acu_BINDIR} ${acu_LIBEXECDIR}/acu-wiring/acu-wiring)
-file(RELATIVE_PATH ACU_LAUNCHER_TO_DATA ${acu_BINDIR} ${acu_DATADIR}/acu-wiring)
 # The program looks for its data here when neither its working folder nor its own folder
 # holds it.
 file(RELATIVE_PATH ACU_PROGRAM_TO_DATA ${acu_LIBEXECDIR}/acu-wiring ${acu_DATADIR}/acu-wiring)

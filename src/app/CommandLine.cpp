@@ -65,6 +65,49 @@ constexpr TOptionRow Options[] = {
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
 
+// The options Qt's application takes for itself (with one dash or two).
+bool IsApplicationOption(QByteArrayView name) {
+  for (const char* own : {"platform",
+                          "platformpluginpath",
+                          "platformtheme",
+                          "plugin",
+                          "qwindowgeometry",
+                          "geometry",
+                          "qwindowtitle",
+                          "title",
+                          "qwindowicon",
+                          "icon",
+                          "display",
+                          "name",
+                          "reverse",
+                          "session",
+                          "style",
+                          "stylesheet",
+                          "widgetcount",
+                          "nograb",
+                          "dograb",
+                          "sync",
+                          "qmljsdebugger",
+                          "testability",
+                          "visual",
+                          "ncols",
+                          "cmap",
+                          "graphicssystem",
+                          "fn",
+                          "font",
+                          "bg",
+                          "background",
+                          "fg",
+                          "foreground",
+                          "btn",
+                          "button",
+                          "im",
+                          "inputstyle"}) {
+    if (name == own) return true;
+  }
+  return false;
+}
+
 const TOptionRow* FindOption(QByteArrayView name) {
   for (const TOptionRow& row : Options) {
     if (name == row.name) return &row;
@@ -79,6 +122,7 @@ struct TGiven {
   std::array<bool, static_cast<size_t>(TOption::Count)> set{};
   std::array<QByteArray, static_cast<size_t>(TOption::Count)> value{};
   std::vector<QByteArray> positional;
+  bool applicationOption = false;  // the option that stopped the reading is the application's
 
   bool Has(TOption option) const { return set[static_cast<size_t>(option)]; }
   const QByteArray& Value(TOption option) const { return value[static_cast<size_t>(option)]; }
@@ -99,17 +143,23 @@ QString Gather(const std::vector<QByteArray>& arguments, TGiven& given) {
     }
     QByteArrayView name;
     std::optional<QByteArray> inlineValue;
+    const qsizetype equals = argument.indexOf('=');
     if (argument.startsWith("--")) {
-      const qsizetype equals = argument.indexOf('=');
       name = QByteArrayView(argument).sliced(2, (equals < 0 ? argument.size() : equals) - 2);
       if (equals >= 0) inlineValue = argument.mid(equals + 1);
     } else if (argument == "-h") {
       name = "help";
     } else {
+      // One dash: only -h is ours.
+      name = QByteArrayView(argument).sliced(1, (equals < 0 ? argument.size() : equals) - 1);
+      given.applicationOption = IsApplicationOption(name);
       return QString("Unknown option '%1'.").arg(ShownBytes(QByteArrayView(argument).sliced(1)));
     }
     const TOptionRow* row = FindOption(name);
-    if (row == nullptr) return QString("Unknown option '%1'.").arg(ShownBytes(name));
+    if (row == nullptr) {
+      given.applicationOption = IsApplicationOption(name);
+      return QString("Unknown option '%1'.").arg(ShownBytes(name));
+    }
     const auto index = static_cast<size_t>(row->option);
     if (given.set[index]) return QString("%1 is given more than once").arg(Dashed(*row));
     given.set[index] = true;
@@ -137,7 +187,10 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   TCommandLine result;
   TGiven given;
   result.error = Gather(arguments, given);
-  if (!result.error.isEmpty()) return result;
+  if (!result.error.isEmpty()) {
+    result.applicationOption = given.applicationOption;
+    return result;
+  }
   if (given.Has(TOption::Help)) {
     result.ask = TCommandLine::TAsk::Help;
     return result;

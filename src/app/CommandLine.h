@@ -26,6 +26,9 @@ struct TCommandLine {
   TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE)
   TPictureOptions options;
   QString error;  // what is wrong with the arguments, when something is
+  // The error is an option of the application's own (such as -platform or -style), which
+  // the application takes out of the arguments when it is made.
+  bool applicationOption = false;
 };
 
 // The exit statuses: a file that could not be read or written; a command line that cannot be

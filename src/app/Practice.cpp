@@ -351,7 +351,8 @@ void TPractice::Finish(bool solved) {
   view_.update();
   Announce(scoreText + ". " + (solved ? "Fault found: " : "The fault was: ") + revealed.join("; "));
   ShowMessage(text);
-  if (!unwritten.isEmpty()) throw EPlatformError(unwritten.toStdString());
+  // Said in the window's error box; the attempt's end (and whatever follows it) goes on.
+  if (!unwritten.isEmpty()) run_([&] { throw EPlatformError(unwritten.toStdString()); });
 }
 
 QString TPractice::WriteAttempt(const TAttemptRecord& record) {

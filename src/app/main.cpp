@@ -11,6 +11,7 @@
 #endif
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "app/AboutUnit.h"
 #include "app/CommandLine.h"
@@ -50,22 +51,9 @@ QIcon ProgramIcon() {
   return QIcon::fromTheme(QStringLiteral("acu-wiring"), builtIn);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A file size limit ends a write with an error to report, not the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  TFontConfigurationAhead fontConfiguration;
-  // A picture written from the command line, the help and the version need no screen.
-  if (NeedsNoScreen(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication application(argc, argv);
-  application.setApplicationName("acu-wiring");
-  application.setOrganizationName("acu-wiring");
-  // The arguments as the system gives them, once the application has taken its own; file
-  // names are the caller's, made absolute before the folder changes.
-  TCommandLine commandLine = ParseCommandLine(argc, argv);
+// Says what the command line asks for that needs no window (the help, the version, or why it
+// cannot be followed); returns the exit status, or nothing when the program goes on.
+std::optional<int> AnswerWithoutWindow(const TCommandLine& commandLine) {
   if (!commandLine.error.isEmpty()) {
     std::fprintf(stderr, "acu-wiring: %s\n", commandLine.error.toUtf8().constData());
     return UsageStatus;
@@ -78,6 +66,31 @@ int main(int argc, char** argv) {
     std::printf("acu-wiring %s\n", ProgramVersion());
     return 0;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file size limit ends a write with an error to report, not the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Answered before any screen is asked for, unless an option is not ours (the application
+  // takes its own, such as -platform, and the rest is read again below).
+  if (const TCommandLine early = ParseCommandLine(argc, argv); !early.applicationOption) {
+    if (const std::optional<int> status = AnswerWithoutWindow(early)) return *status;
+  }
+  TFontConfigurationAhead fontConfiguration;
+  // A picture written from the command line, the help and the version need no screen.
+  if (NeedsNoScreen(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication application(argc, argv);
+  application.setApplicationName("acu-wiring");
+  application.setOrganizationName("acu-wiring");
+  // The arguments as the system gives them, once the application has taken its own; file
+  // names are the caller's, made absolute before the folder changes.
+  TCommandLine commandLine = ParseCommandLine(argc, argv);
+  if (const std::optional<int> status = AnswerWithoutWindow(commandLine)) return *status;
   for (TFileName* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
                           &commandLine.exerciseFile}) {
     *path = path->Absolute();

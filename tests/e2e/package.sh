@@ -93,6 +93,11 @@ choose_menu_item File
 status="$(program_exit_status 10)"
 [ "$status" -eq 0 ] || fail "File > Close: exit status $status"
 
+# A file name on the launcher's command line means what it means in the caller's folder.
+(cd "$WORK_DIR/elsewhere" && DISPLAY= acu-wiring --export relative.png) ||
+  fail "the launcher's export of a relative name failed"
+[ -s "$WORK_DIR/elsewhere/relative.png" ] || fail "the launcher wrote the picture somewhere else"
+
 # The program itself, without the launcher, started from an empty folder: it finds the data
 # in the installed data folder beside its own.
 mkdir "$WORK_DIR/empty"

@@ -256,6 +256,56 @@ TEST(Export, TheCommandLineSaysWhatIsWrong) {
   EXPECT_FALSE(QFile::exists(folder.filePath("x.png")));
 }
 
+// What the command line cannot follow it refuses in one line, rather than doing something
+// else (a window that never shows, the last of two values, an option left unused).
+TEST(Export, TheCommandLineRefusesEmptyRepeatedAndUnusedOptions) {
+  const std::pair<std::vector<QByteArray>, const char*> cases[] = {
+      {{"--export", ""}, "--export is given an empty value"},
+      {{"--export="}, "--export is given an empty value"},
+      {{"--state", "", "--export", "a.png"}, "--state is given an empty value"},
+      {{""}, "the state file's name is empty"},
+      {{"--lesson="}, "--lesson is given an empty value"},
+      {{"--scale", "2", "--scale", "3", "--export", "a.png"}, "--scale is given more than once"},
+      {{"--export", "a.png", "--export", "b.png"}, "--export is given more than once"},
+      {{"--state", "a", "--state=b"}, "--state is given more than once"},
+      {{"--legend", "--legend", "--export", "a.png"}, "--legend is given more than once"},
+      {{"--export", "x.png", "--lesson", "/nonexistent.json"}, "--lesson starts in the window"},
+      {{"--exercise", "e.json", "--export", "x.pdf"}, "--exercise starts in the window"},
+      {{"--export", "x.svg", "--scale", "2"}, "--scale is for a PNG"},
+      {{"--export", "x.png", "--black-and-white"}, "--black-and-white is for an SVG or a PDF"},
+      {{"--legend=yes", "--export", "x.png"}, "Unexpected value after '--legend'."},
+      {{"--export"}, "Missing value after '--export'."},
+      {{"-x"}, "Unknown option 'x'."},
+      {{"--sc\xffle", "2"}, "Unknown option 'sc\\xffle'."},
+  };
+  for (const auto& [arguments, says] : cases) {
+    std::vector<QByteArray> all{"acu-wiring"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    const TCommandLine commandLine = ParseCommandLine(all);
+    EXPECT_EQ(commandLine.error.left(static_cast<qsizetype>(std::strlen(says))).toStdString(), says)
+        << commandLine.error.toStdString();
+    EXPECT_EQ(ExportWithoutWindow(commandLine), UsageStatus) << says;
+  }
+  // What it can follow: names as the system gives them, byte for byte; -- ends the options;
+  // help and version.
+  const QByteArray odd = "\xff\xfe-latin1-\xe9.acu-state";
+  const TCommandLine named = ParseCommandLine(std::vector<QByteArray>{
+      "acu-wiring", "--state=" + odd, "--export", "\xe9t\xe9-\xff.png", "--scale=2"});
+  EXPECT_EQ(named.error.toStdString(), "");
+  EXPECT_EQ(named.ask, TCommandLine::TAsk::Export);
+  EXPECT_EQ(named.stateFile.Native(), odd);
+  EXPECT_EQ(named.exportFile.Native(), QByteArray("\xe9t\xe9-\xff.png"));
+  EXPECT_EQ(named.options.scale, 2);
+  const TCommandLine dashed =
+      ParseCommandLine(std::vector<QByteArray>{"acu-wiring", "--", "--odd name.acu-state"});
+  EXPECT_EQ(dashed.error.toStdString(), "");
+  EXPECT_EQ(dashed.stateFile.Native(), QByteArray("--odd name.acu-state"));
+  EXPECT_EQ(ParseCommandLine(QStringList{"acu-wiring", "-h"}).ask, TCommandLine::TAsk::Help);
+  EXPECT_EQ(ParseCommandLine(QStringList{"acu-wiring", "--version"}).ask,
+            TCommandLine::TAsk::Version);
+  EXPECT_NE(CommandLineHelp().indexOf("Exit status"), -1);
+}
+
 TEST(CableCodes, OneLetterEachNoneSharedAndTheTracerAfterASlash) {
   std::set<char> letters;
   for (std::uint8_t colour : CableLetterOrder) letters.insert(CableLetter(colour));

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -394,11 +395,37 @@ TEST_F(PracticeTest, PracticeItemsHaveKeysOfTheirOwn) {
   for (QAction* action : window->Practice()->Menu().actions()) {
     if (!action->shortcut().isEmpty()) practiceKeyed.insert(action->text().remove('&'));
   }
-  for (const char* name : {"Open exercise\u2026", "Test lamp", "Voltmeter", "Ohmmeter",
-                           "Probe a point\u2026", "Disconnect battery", "Hint",
-                           "Call the fault\u2026"}) {
+  for (const char* name :
+       {"Open exercise\u2026", "Test lamp", "Voltmeter", "Ohmmeter", "Probe a point\u2026",
+        "Disconnect battery", "Hint", "Call the fault\u2026"}) {
     EXPECT_EQ(practiceKeyed.count(QString::fromUtf8(name)), 1u) << name;
   }
+}
+
+// An attempt that cannot be written (here the attempts file's name is taken by a folder) is
+// said in a box and kept, and written with the next attempt once the file can be written.
+TEST_F(PracticeTest, AnAttemptThatCannotBeWrittenIsKeptForTheNext) {
+  auto window = Open();
+  const QString path = TPractice::AttemptsFile();
+  ASSERT_TRUE(QDir().mkpath(path));
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
+  ASSERT_TRUE(window->Practice()->Running());
+  ASSERT_EQ(reporter_.shown.size(), 1u);
+  EXPECT_NE(reporter_.shown[0].find("cannot be written (is a folder, not a file)"),
+            std::string::npos)
+      << reporter_.shown[0];
+  EXPECT_NE(reporter_.shown[0].find("The attempt is kept"), std::string::npos);
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  window->OpenExercise(ShippedExercise("03-dies-on-cold-side.json"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], AttemptsHeader());
+  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith("02-upper-lever-weak.json,")) << lines[2].toStdString();
+  EXPECT_EQ(reporter_.shown.size(), 1u);
 }
 
 // Opening another exercise mid-attempt ends the first as given up, and writes it down.
