@@ -304,6 +304,9 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   // The controls are set on the sound unit; then the faults go in.
   DriveTo(*unit, exercise_->start);
   Follow();
+  // The car has been driven with its faults: every actuator that can stands where they leave
+  // it, so the complaint shows at once.
+  unit->Restore(SettledUnder(unit->State()));
   result_->clear();
   result_->setAccessibleName(QString());
   if (!dock_->isVisible()) {
@@ -453,7 +456,7 @@ QString TPractice::Probe(TTool tool, int point, int second) {
   if (second < 0 || second >= count) second = GroundPoint(circuit);
   const TUnit* unit = unit_();
   if (unit == nullptr) return {};
-  const TBench bench{unit->State(), faults_, batteryState_};
+  const TBench bench{unit->State(), follower_->BenchFaults(), batteryState_};
   const int a = points[point].node;
   const int b = points[second].node;
   QString text;

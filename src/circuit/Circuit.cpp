@@ -181,18 +181,31 @@ TCircuit::TCircuit() {
     const TWireGeometry& wire = WireGeometry(n);
     const auto& along = marks[n];
     const int middle = ((wire.Horizontal() ? wire.x : wire.y) + wire.endCoord) / 2;
+    const bool feed =
+        wire.colour == wire.tracer && (wire.colour == WireGreen || wire.colour == WireBlack);
+    const double perPixel = feed ? nominal::FeedOhmsPerPixel : nominal::WireOhmsPerPixel;
+    auto piece = [&](int from, int to, int length) {
+      const double ohms = std::max(nominal::WireLeastOhms, length * perPixel);
+      wirePieces_[n].push_back(AddElement({TElementKind::Wire, from, to, ohms, 0.0, P::Battery, n,
+                                           0, TSwitchedBy::Relay, 0, "W" + std::to_string(n)}));
+    };
     wireMiddle_[n] = -1;
     for (std::size_t i = 0; i + 1 < along.size(); ++i) {
       const int length = along[i + 1].first - along[i].first;
-      const bool feed =
-          wire.colour == wire.tracer && (wire.colour == WireGreen || wire.colour == WireBlack);
-      const double perPixel = feed ? nominal::FeedOhmsPerPixel : nominal::WireOhmsPerPixel;
-      const double ohms = std::max(nominal::WireLeastOhms, length * perPixel);
-      const int piece =
-          AddElement({TElementKind::Wire, node(along[i].second), node(along[i + 1].second), ohms,
-                      0.0, P::Battery, n, 0, TSwitchedBy::Relay, 0, "W" + std::to_string(n)});
-      wirePieces_[n].push_back(piece);
-      if (wireMiddle_[n] < 0 && along[i + 1].first >= middle) wireMiddle_[n] = piece;
+      const int from = node(along[i].second);
+      const int to = node(along[i + 1].second);
+      if (wireMiddle_[n] >= 0 || along[i + 1].first < middle) {
+        piece(from, to, length);
+        continue;
+      }
+      // The piece holding the wire's middle is two, joined at the middle: a fault on the wire
+      // lies there. The middle is a node of its own, without a name to probe.
+      const int centre = nodeCount_++;
+      nodeNames_.push_back("W" + std::to_string(n) + ", middle");
+      const int before = std::max(0, middle - along[i].first);
+      piece(from, centre, before);
+      wireMiddle_[n] = static_cast<int>(elements_.size()) - 1;
+      piece(centre, to, length - before);
     }
     for (int side = 0; side < 2; ++side) {
       addPoint("W" + std::to_string(n) + ", " + EndWords(wire, side), node(endPoint[n][side]));

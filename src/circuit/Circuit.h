@@ -82,8 +82,8 @@ class TCircuit {
   int BatteryElement() const { return battery_; }
   int BatteryNode() const { return elements_[battery_].from; }
   int FuseElement() const { return fuse_; }
-  // Wn's pieces, in order along it from its start; the piece holding its middle, where a
-  // fault on the wire lies.
+  // Wn's pieces, in order along it from its start; the piece that ends at its middle, where a
+  // fault on the wire lies (an open or a high resistance in that piece, a short at its end).
   std::span<const int> WirePieces(int wire) const { return wirePieces_[wire]; }
   int WireMiddle(int wire) const { return wireMiddle_[wire]; }
   // The element of a part: its coil, its motor, its clutch, its diode; or -1.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "circuit/Faults.h"
@@ -11,20 +12,29 @@
 TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution,
                           std::vector<TLiveWire>& live);
 
+// The unit as the circuit it follows leaves it once every actuator whose motor turns has come
+// to where its fed terminal drives it: as a car driven for a while with its faults stands.
+TUnitState SettledUnder(TUnitState state);
+
 // The circuit with its faults and its battery, as the unit follows it (TUnit::FollowCircuit).
 class TCircuitFollower : public TUnitCircuit {
  public:
   explicit TCircuitFollower(TSolver& solver) : solver_(solver) {}
 
-  void SetFaults(std::vector<TFault> faults) { faults_ = std::move(faults); }
+  // The faults put in; a fuse a short has blown is replaced with them.
+  void SetFaults(std::vector<TFault> faults);
   void SetBattery(TBattery battery) { battery_ = battery; }
   const std::vector<TFault>& Faults() const { return faults_; }
+  // The faults as the circuit has them now: those put in, and the fuse once a short's current
+  // has blown it. A blown fuse stays blown, whatever the controls do after.
+  const std::vector<TFault>& BenchFaults() const { return bench_; }
 
   TCircuitOutcome Decide(const TUnitState& state) override;
 
  private:
   TSolver& solver_;
   std::vector<TFault> faults_;
+  std::vector<TFault> bench_;
   TBattery battery_ = TBattery::Connected;
   std::vector<TLiveWire> live_;
 };

@@ -124,6 +124,35 @@ constexpr TPartEnd PartEnds[] = {
 };
 // clang-format on
 
+// Where each terminal of an actuator drives it: a fed terminal k turns the motor until the
+// actuator stands at position `position[k - 1]` (-1: no wire reaches the terminal). The
+// positions the selectors and levers give as targets are these, on a sound unit.
+struct TTerminalPositions {
+  TPartId actuator;
+  std::int8_t position[5];
+};
+
+// clang-format off
+constexpr TTerminalPositions TerminalPositions[] = {
+  {P::SuctionThrottlingValve,  {0,  1,  2, -1, 5}},
+  {P::UpperQuantity,           {0,  1,  2, -1, 3}},
+  {P::LeftRecirculationFlap,   {0, -1, -1, -1, 5}},
+  {P::RightRecirculationFlap,  {0, -1, -1, -1, 5}},
+  {P::UpperTemperature,        {0,  1,  2,  3, 4}},
+  {P::BullsEyesFlap,           {0, -1, -1, -1, 5}},
+  {P::WaterTap,                {0, -1, -1, -1, 5}},
+  {P::LowerTemperature,        {0,  1,  2,  3, 4}},
+  {P::LowerQuantity,           {0,  1,  2, -1, 3}},
+};
+// clang-format on
+
+constexpr int TerminalPosition(TPartId actuator, int terminal) {
+  for (const TTerminalPositions& row : TerminalPositions) {
+    if (row.actuator == actuator && terminal >= 1 && terminal <= 5) return row.position[terminal - 1];
+  }
+  return -1;
+}
+
 // How many switched contacts a cam wheel or an air lever has.
 constexpr int SwitchContactCount(TPartId part) {
   int count = 0;

@@ -30,13 +30,31 @@ const char* LampWords(TLampReading reading) {
 }
 
 TVoltmeterReading Voltmeter(TSolver& solver, const TBench& bench, int plus, int minus) {
-  if (plus == minus) return {false, 0.0};
+  if (plus == minus) return {0.0};
   const TSolution& solution =
       plus == GroundNode
           ? solver.Solve(bench.state, bench.faults, bench.battery, {minus, plus, VoltmeterOhms})
           : solver.Solve(bench.state, bench.faults, bench.battery, {plus, minus, VoltmeterOhms});
-  if (solution.Floating(plus) || solution.Floating(minus)) return {true, 0.0};
-  return {false, solution.Volts(plus) - solution.Volts(minus)};
+  return {solution.Volts(plus) - solution.Volts(minus)};
+}
+
+TDiodeTestReading DiodeTest(TSolver& solver, const TBench& bench, int anode, int cathode) {
+  using TKind = TDiodeTestReading::TKind;
+  if (bench.battery == TBattery::Connected) return {TKind::Refused, 0.0};
+  if (anode == cathode) return {TKind::Volts, 0.0};
+  // The meter as a source with its resistance, pushing current out of its red lead.
+  TProbeLoad meter = anode == GroundNode ? TProbeLoad{cathode, anode, DiodeTestOhms, -DiodeTestVolts}
+                                         : TProbeLoad{anode, cathode, DiodeTestOhms, DiodeTestVolts};
+  const TSolution& solution = solver.Solve(bench.state, bench.faults, TBattery::Disconnected, meter);
+  const double volts = solution.Volts(anode) - solution.Volts(cathode);
+  // Under a microampere flows: nothing conducts between the leads.
+  if ((DiodeTestVolts - volts) / DiodeTestOhms < 1e-6) return {TKind::Open, 0.0};
+  return {TKind::Volts, volts};
+}
+
+double ClampAmps(TSolver& solver, const TBench& bench, int wire) {
+  if (wire < 1 || wire > WireCount) return 0.0;
+  return solver.Solve(bench.state, bench.faults, bench.battery).WireAmps(solver.Circuit(), wire);
 }
 
 TOhmmeterReading Ohmmeter(TSolver& solver, const TBench& bench, int a, int b) {
@@ -49,7 +67,6 @@ TOhmmeterReading Ohmmeter(TSolver& solver, const TBench& bench, int a, int b) {
 }
 
 std::string VoltmeterWords(const TVoltmeterReading& reading) {
-  if (reading.open) return "open";
   char text[32];
   const double volts = std::abs(reading.volts) < 0.005 ? 0.0 : reading.volts;
   std::snprintf(text, sizeof text, "%.2f V", volts);
@@ -59,7 +76,7 @@ std::string VoltmeterWords(const TVoltmeterReading& reading) {
 std::string OhmmeterWords(const TOhmmeterReading& reading) {
   switch (reading.kind) {
     case TOhmmeterReading::TKind::Refused: return "Disconnect battery";
-    case TOhmmeterReading::TKind::Open: return "open";
+    case TOhmmeterReading::TKind::Open: return "OL";
     case TOhmmeterReading::TKind::Ohms: break;
   }
   char text[32];
@@ -68,5 +85,24 @@ std::string OhmmeterWords(const TOhmmeterReading& reading) {
   } else {
     std::snprintf(text, sizeof text, "%.2f ohm", reading.ohms);
   }
+  return text;
+}
+
+std::string DiodeTestWords(const TDiodeTestReading& reading) {
+  switch (reading.kind) {
+    case TDiodeTestReading::TKind::Refused: return "Disconnect battery";
+    case TDiodeTestReading::TKind::Open: return "OL";
+    case TDiodeTestReading::TKind::Volts: break;
+  }
+  return VoltmeterWords({reading.volts});
+}
+
+std::string ClampWords(double amps) {
+  char text[32];
+  const double size = std::abs(amps);
+  if (size < 0.005) return "0.00 A";
+  // Two significant figures.
+  const int decimals = size >= 10.0 ? 0 : size >= 1.0 ? 1 : 2;
+  std::snprintf(text, sizeof text, "%.*f A", decimals, amps);
   return text;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "circuit/PartEnds.h"
 #include "circuit/Values.h"
 
 namespace {
@@ -57,7 +58,20 @@ struct TSolver::TImpl {
   std::array<bool, 2> coilOpen{};
   std::array<bool, ActuatorCount> seized{};
   std::vector<int> parent;  // by node, and ground last: floating nodes
+  // The walk from the battery: by node, the elements a walk may cross from it (start..end in
+  // `steps`), and the queue it works through.
+  struct TStep {
+    int element;
+    int other;
+    bool forward;  // from the element's `from` end to its `to` end
+  };
+  std::vector<int> stepStart;
+  std::vector<TStep> steps;
+  std::vector<int> queue;
   TSolution solution;
+
+  void BuildWalk(const TCircuit& circuit);
+  void Walk(const TCircuit& circuit, bool batteryIn);
 
   void BuildPattern(const TCircuit& circuit);
   int Slot(int a, int b) const;
@@ -121,6 +135,62 @@ void TSolver::TImpl::BuildPattern(const TCircuit& circuit) {
   factor.Analyse(matrix);
 }
 
+void TSolver::TImpl::BuildWalk(const TCircuit& circuit) {
+  const auto elements = circuit.Elements();
+  std::vector<std::vector<TStep>> by(nodes);
+  for (int e = 0; e < static_cast<int>(elements.size()); ++e) {
+    const TElement& element = elements[e];
+    if (element.from < 0 || element.to < 0) continue;
+    switch (element.kind) {
+      case TElementKind::Fuse:
+      case TElementKind::Wire:
+      case TElementKind::Contact:
+      case TElementKind::Diode:
+      case TElementKind::ActuatorInput:
+        by[element.from].push_back({e, element.to, true});
+        by[element.to].push_back({e, element.from, false});
+        break;
+      default: break;  // a coil, a motor, the clutch and the battery pass no feed on
+    }
+  }
+  stepStart.assign(nodes + 1, 0);
+  for (int node = 0; node < nodes; ++node) {
+    stepStart[node + 1] = stepStart[node] + static_cast<int>(by[node].size());
+    steps.insert(steps.end(), by[node].begin(), by[node].end());
+  }
+  queue.assign(nodes, 0);
+}
+
+// Which nodes the battery feeds: a walk from its positive terminal across the fuse, the wire
+// pieces and the contacts that conduct, and across a diode (or an actuator's input) from anode
+// to cathode only, a shorted one both ways, an open one not at all. By node, the number of
+// elements crossed to reach it, or -1.
+void TSolver::TImpl::Walk(const TCircuit& circuit, bool batteryIn) {
+  const auto elements = circuit.Elements();
+  std::fill(solution.reach.begin(), solution.reach.end(), -1);
+  if (!batteryIn) return;
+  int head = 0;
+  int tail = 0;
+  const int start = circuit.BatteryNode();
+  solution.reach[start] = 0;
+  queue[tail++] = start;
+  while (head < tail) {
+    const int node = queue[head++];
+    for (int i = stepStart[node]; i < stepStart[node + 1]; ++i) {
+      const TStep& step = steps[i];
+      if (solution.reach[step.other] >= 0) continue;
+      const TElementKind kind = elements[step.element].kind;
+      bool passes = solution.conducting[step.element] != 0;
+      if (kind == TElementKind::Diode || kind == TElementKind::ActuatorInput) {
+        passes = broken[step.element] == 0 && (step.forward || shorted[step.element] != 0);
+      }
+      if (!passes) continue;
+      solution.reach[step.other] = solution.reach[node] + 1;
+      queue[tail++] = step.other;
+    }
+  }
+}
+
 int TSolver::TImpl::Slot(int a, int b) const {
   const int ra = row[a];
   const int rb = row[b];
@@ -157,6 +227,7 @@ TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_u
   for (int i = 0; i < n; ++i) m.row[order[i]] = i;
 
   m.BuildPattern(circuit);
+  m.BuildWalk(circuit);
   m.rhs.setZero(n);
   m.x.setZero(n);
 
@@ -170,6 +241,7 @@ TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_u
   TSolution& solution = m.solution;
   solution.voltage.assign(n, 0.0);
   solution.floating.assign(n, 0);
+  solution.reach.assign(n, -1);
   solution.current.assign(count, 0.0);
   solution.conducting.assign(count, 0);
 }
@@ -220,7 +292,7 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
       case TFaultKind::OpenWire: m.broken[middle] = 1; break;
       case TFaultKind::HighResistance: m.ohms[middle] += fault.ohms; break;
       case TFaultKind::ShortToGround:
-        if (m.shorts.size() < m.shorts.capacity()) m.shorts.push_back(elements[middle].from);
+        if (m.shorts.size() < m.shorts.capacity()) m.shorts.push_back(elements[middle].to);
         break;
       case TFaultKind::BlownFuse: m.broken[circuit_.FuseElement()] = 1; break;
       case TFaultKind::RelayStuckOpen: m.forcedRelay[RelayIndex(fault.part)] = 0; break;
@@ -250,15 +322,14 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     }
   }
 
-  // Start: the relays as the state has them, every diode conducting, the fuse as it is.
+  // Start: the relays as the state has them, every diode off, the fuse as it is. A diode
+  // conducts once its anode stands a forward drop above its cathode; one started conducting
+  // could hold a node it does not feed at a drop above ground by the leak's current alone.
   std::array<bool, 2> relays{};
   for (int r = 0; r < 2; ++r) {
     relays[r] = m.forcedRelay[r] >= 0 ? m.forcedRelay[r] == 1 : state.relays[r] == 0;
   }
-  for (int e = 0; e < count; ++e) {
-    const TElementKind kind = elements[e].kind;
-    m.on[e] = kind == TElementKind::Diode || kind == TElementKind::ActuatorInput ? 1 : 0;
-  }
+  std::fill(m.on.begin(), m.on.end(), 0);
   bool fuseBlown = m.broken[circuit_.FuseElement()] != 0;
   const bool batteryIn = battery == TBattery::Connected;
   const bool probeIn = probe.node >= 0 && probe.node < n && probe.reference < n &&
@@ -320,9 +391,11 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     if (probeIn) {
       const double g = 1.0 / probe.ohms;
       values[m.diagonal[probe.node]] += g;
+      m.rhs[m.row[probe.node]] += g * probe.volts;
       if (probe.reference >= 0) {
         values[m.diagonal[probe.reference]] += g;
         values[probePair] -= g;
+        m.rhs[m.row[probe.reference]] -= g * probe.volts;
       }
     }
     m.factor.Factor(m.matrix);
@@ -388,6 +461,9 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   solution.fuseBlown = fuseBlown;
   solution.clutchEngaged = false;
   solution.motorDriven.fill(false);
+  solution.motorVolts.fill(0.0);
+  solution.fedPosition.fill(-1);
+  std::array<double, ActuatorCount> fedAmps{};
   for (int e = 0; e < count; ++e) {
     const TElement& element = elements[e];
     if (element.kind == TElementKind::Clutch) {
@@ -395,13 +471,21 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     }
     if (element.kind == TElementKind::Motor) {
       const int a = ActuatorIndex(element.part);
-      solution.motorDriven[a] = !m.seized[a] && solution.current[e] >= nominal::MotorRunAmps;
+      solution.motorVolts[a] = solution.current[e] * m.ohms[e];
+      solution.motorDriven[a] = !m.seized[a] && solution.motorVolts[a] >= nominal::MotorStallVolts;
+    }
+    if (element.kind == TElementKind::ActuatorInput && solution.current[e] > nominal::LiveAmps) {
+      const int a = ActuatorIndex(element.part);
+      if (solution.current[e] <= fedAmps[a]) continue;
+      fedAmps[a] = solution.current[e];
+      solution.fedPosition[a] =
+          static_cast<std::int8_t>(part_ends::TerminalPosition(element.part, element.number));
     }
   }
   solution.probeAmps = 0.0;
   if (probeIn) {
     solution.probeAmps =
-        (solution.Volts(probe.node) - solution.Volts(probe.reference)) / probe.ohms;
+        (solution.Volts(probe.node) - solution.Volts(probe.reference) - probe.volts) / probe.ohms;
   }
 
   // Floating nodes: those no conducting element joins to ground (the last entry); a probe's
@@ -418,6 +502,7 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   for (int node : m.shorts) join(node, GroundNode);
   const int ground = m.Find(n);
   for (int node = 0; node < n; ++node) solution.floating[node] = m.Find(node) != ground ? 1 : 0;
+  m.Walk(circuit_, batteryIn);
   return solution;
 }
 
@@ -483,5 +568,27 @@ void WiresCarryingCurrent(const TCircuit& circuit, const TSolution& solution,
     const TFlowDirection direction = horizontal ? (amps > 0 ? FlowRightward : FlowLeftward)
                                                 : (amps > 0 ? FlowDownward : FlowUpward);
     into.push_back({wire, direction, std::abs(amps)});
+  }
+}
+
+void LiveWires(const TCircuit& circuit, const TSolution& solution, std::vector<TLiveWire>& into) {
+  into.clear();
+  const auto elements = circuit.Elements();
+  for (int wire = 1; wire <= WireCount; ++wire) {
+    const bool horizontal = WireGeometry(wire).Horizontal();
+    const double amps = solution.WireAmps(circuit, wire);
+    const auto pieces = circuit.WirePieces(wire);
+    bool forward = amps > 0;
+    if (std::abs(amps) <= nominal::LiveAmps) {
+      bool whole = true;
+      for (int piece : pieces) whole = whole && solution.conducting[piece] != 0;
+      const int start = elements[pieces.front()].from;
+      const int end = elements[pieces.back()].to;
+      if (!whole || !solution.Fed(start)) continue;
+      forward = solution.reach[start] <= solution.reach[end];
+    }
+    const TFlowDirection direction = horizontal ? (forward ? FlowRightward : FlowLeftward)
+                                                : (forward ? FlowDownward : FlowUpward);
+    into.push_back({wire, direction, std::abs(amps) > nominal::LiveAmps ? std::abs(amps) : 0.0});
   }
 }

@@ -16,28 +16,37 @@
 // inputs) are piecewise linear, on or off, and the relays pull in or drop out by their coils'
 // voltage: the solve repeats until none of these changes. An open contact, a blown fuse or a
 // broken wire is a missing element; every node has a tiny leak to ground, so a node nothing
-// reaches stays solvable, and reads as floating.
+// reaches stays solvable, at 0 V. Besides the numbers, a walk from the battery finds the nodes
+// it feeds.
 
 enum class TBattery : std::uint8_t { Connected, Disconnected };
 
 // A probe's own load put into the circuit for one solve: a test lamp between a node and ground
-// or the battery's positive terminal.
+// or the battery's positive terminal, a meter's input; with `volts`, a meter's own source in
+// series, driving current out into `node`.
 struct TProbeLoad {
   int node = GroundNode;
-  int reference = GroundNode;  // GroundNode or the battery's node
+  int reference = GroundNode;  // GroundNode, or any other node
   double ohms = 0.0;
+  double volts = 0.0;
 };
 
 struct TSolution {
   std::vector<double> voltage;           // by node, against ground
   std::vector<std::uint8_t> floating;    // by node: no conducting path to ground
+  // By node: how many elements the battery's feed crosses to reach it, or -1 where it does not
+  // (see TSolver: the walk).
+  std::vector<int> reach;
   std::vector<double> current;           // by element, from its `from` to its `to`
   std::vector<std::uint8_t> conducting;  // by element: closed, intact, switched on
   std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2
   bool fuseBlown = false;                // blown as a fault, or by a short's current
   bool clutchEngaged = false;
-  // An actuator's motor gets current and can turn.
+  // An actuator's motor gets current and can turn; the voltage across it; the position its fed
+  // terminal drives it to (the terminal whose input carries most current), or -1.
   std::array<bool, ActuatorCount> motorDriven{};
+  std::array<double, ActuatorCount> motorVolts{};
+  std::array<std::int8_t, ActuatorCount> fedPosition{};
   double probeAmps = 0.0;  // through the probe's load, from its node to its reference
   int rounds = 0;          // solves until the diodes and relays settled
 
@@ -46,6 +55,7 @@ struct TSolution {
   double WireAmps(const TCircuit& circuit, int wire) const;
   double Volts(int node) const { return node == GroundNode ? 0.0 : voltage[node]; }
   bool Floating(int node) const { return node != GroundNode && floating[node] != 0; }
+  bool Fed(int node) const { return node != GroundNode && reach[node] >= 0; }
 };
 
 // A wire carrying current, and which way along it.
@@ -58,6 +68,12 @@ struct TLiveWire {
 // The wires carrying more than nominal::LiveAmps, by number.
 void WiresCarryingCurrent(const TCircuit& circuit, const TSolution& solution,
                           std::vector<TLiveWire>& into);
+
+// The live wires, by number: those carrying current, the way it flows, and besides them those
+// the battery feeds whole (every piece conducting, its ends fed) though no current flows in
+// them, running from the end the feed reaches first: the way the current would flow. `amps`
+// is 0 for these.
+void LiveWires(const TCircuit& circuit, const TSolution& solution, std::vector<TLiveWire>& into);
 
 class TSolver {
  public:

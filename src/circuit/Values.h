@@ -41,8 +41,10 @@ constexpr double DiodeOnOhms = 0.05;
 constexpr double ActuatorInputOhms = 0.5;
 constexpr double MotorOhms = 24.0;
 constexpr double SeizedMotorOhms = 6.0;
-// A motor is driven when this much current flows through it.
-constexpr double MotorRunAmps = 0.1;
+// A motor turns at its full pace from RatedVolts, slower below, and stands still below
+// StallVolts (it still draws current).
+constexpr double MotorRatedVolts = 11.0;
+constexpr double MotorStallVolts = 3.0;
 
 // The compressor's magnetic clutch: about 3.5 A; it engages above PullIn volts.
 constexpr double ClutchOhms = 3.6;

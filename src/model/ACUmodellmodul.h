@@ -236,8 +236,14 @@ class TACUmodell : public TImage {
   // Following a circuit (model/Following.cpp): asks it what it decides now, and the relays
   // take its verdict; false where nothing is followed.
   bool Settle();
+  // Where an actuator is going: while a circuit is followed, the position its fed terminal
+  // stands for; else (or where no terminal is fed) its target.
+  std::int16_t Goal(TPartId actuator) const;
   TUnitCircuit* circuit_ = nullptr;
   TCircuitOutcome outcome_;
+  // By actuator, while a circuit is followed: the pace its motor has built up towards the next
+  // step, in percent (a step at 100).
+  std::array<int, ActuatorCount> progress_{};
   // The actuators that have left their place and not yet arrived.
   std::array<bool, ActuatorCount> moving_{};
   TFrameLayers layers_;

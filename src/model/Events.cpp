@@ -23,14 +23,14 @@ void TACUmodell::Play(TSound sound, TPartId cause) {
 TACUmodell::TTargets TACUmodell::Targets() const {
   TTargets targets{};
   if (observer_ == nullptr) return targets;
-  for (TPartId id : AllActuators) targets[ActuatorIndex(id)] = Actuator(id).Target();
+  for (TPartId id : AllActuators) targets[ActuatorIndex(id)] = Goal(id);
   return targets;
 }
 
 void TACUmodell::NoteTargets(const TTargets& before) {
   if (observer_ == nullptr) return;
   for (TPartId id : AllActuators) {
-    const std::int16_t now = Actuator(id).Target();
+    const std::int16_t now = Goal(id);
     if (now != before[ActuatorIndex(id)]) {
       Note(TUnitEventKind::TargetChanged, id, before[ActuatorIndex(id)], now, now);
     }

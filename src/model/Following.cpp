@@ -11,11 +11,22 @@ TUnitState TACUmodell::State() const {
   for (TPartId id : AllActuators) {
     const TMotor& actuator = Actuator(id);
     state.positions[ActuatorIndex(id)] = actuator.Position();
-    state.targets[ActuatorIndex(id)] = actuator.Target();
+    state.targets[ActuatorIndex(id)] = Goal(id);
   }
   state.stepping = stepping_;
   if (circuit_ != nullptr) state.circuit = outcome_;
   return state;
+}
+
+std::int16_t TACUmodell::Goal(TPartId actuator) const {
+  // The right recirculation flap turns with the left one.
+  const TPartId leader =
+      actuator == TPartId::RightRecirculationFlap ? TPartId::LeftRecirculationFlap : actuator;
+  if (circuit_ != nullptr) {
+    const std::int8_t fed = outcome_.fedPosition[ActuatorIndex(leader)];
+    if (fed >= 0) return fed;
+  }
+  return Actuator(actuator).Target();
 }
 
 bool TACUmodell::Settle() {
@@ -35,7 +46,7 @@ bool TACUmodell::Settle() {
   if (!stepping_) {
     for (TPartId id : AllActuators) {
       const TMotor& actuator = Actuator(id);
-      if (outcome_.motorDriven[ActuatorIndex(id)] && actuator.Position() != actuator.Target()) {
+      if (outcome_.motorDriven[ActuatorIndex(id)] && actuator.Position() != Goal(id)) {
         StartStepping();
         break;
       }

@@ -42,6 +42,7 @@ void TACUmodell::Restore(const TUnitState& state) {
   }
   // A restored actuator starts afresh: one that was on its way is not "moving" any more.
   moving_.fill(false);
+  progress_.fill(0);
   // The next tick stops the timer at once where every actuator has arrived, or only the right
   // flap's own target differs (it follows the left one).
   if (!arrived || state.stepping) StartStepping();

@@ -1,5 +1,6 @@
 // Stepping the actuators toward their targets, one position per step-timer tick, and the air
 // levers that set two of the targets.
+#include <algorithm>
 #include <array>
 
 #include "model/ACUmodellmodul.h"
@@ -37,26 +38,39 @@ void TACUmodell::StepActuators() {
   bool allArrived = true;
   for (TPartId id : StopTestOrder) {
     const TMotor& actuator = Actuator(id);
-    arrived[ActuatorIndex(id)] = actuator.Position() == actuator.Target();
+    arrived[ActuatorIndex(id)] = actuator.Position() == Goal(id);
     allArrived = allArrived && arrived[ActuatorIndex(id)];
   }
   arrived[ActuatorIndex(TPartId::RightRecirculationFlap)] =
       arrived[ActuatorIndex(TPartId::LeftRecirculationFlap)];
   // While a circuit is followed, an actuator whose motor gets no current stands where it is;
-  // it holds nothing up, and is not said to have arrived. The two recirculation flaps move as
-  // one: only while both motors are driven.
+  // it holds nothing up, and is not said to have arrived. One whose motor gets less than its
+  // voltage steps on the ticks its pace has built up a whole step (it creeps). The two
+  // recirculation flaps move as one: only while both motors are driven, at the slower pace.
   std::array<bool, ActuatorCount> stalled{};
+  std::array<bool, ActuatorCount> waiting{};
   if (circuit_ != nullptr) {
+    std::array<int, ActuatorCount> pace{};
     for (TPartId id : AllActuators) {
       const int a = ActuatorIndex(id);
       stalled[a] = !arrived[a] && !outcome_.motorDriven[a];
+      pace[a] = outcome_.pacePercent[a];
     }
     const int left = ActuatorIndex(TPartId::LeftRecirculationFlap);
     const int right = ActuatorIndex(TPartId::RightRecirculationFlap);
     stalled[left] = stalled[right] = stalled[left] || stalled[right];
+    pace[left] = pace[right] = std::min(pace[left], pace[right]);
     allArrived = true;
     for (TPartId id : StopTestOrder) {
-      allArrived = allArrived && (arrived[ActuatorIndex(id)] || stalled[ActuatorIndex(id)]);
+      const int a = ActuatorIndex(id);
+      allArrived = allArrived && (arrived[a] || stalled[a]);
+      if (arrived[a] || stalled[a]) {
+        progress_[a] = 0;
+        continue;
+      }
+      progress_[a] += pace[a];
+      waiting[a] = progress_[a] < 100;
+      if (!waiting[a]) progress_[a] -= 100;
     }
   }
   // One on its way whose target was moved to where it stands has arrived.
@@ -84,14 +98,15 @@ void TACUmodell::StepActuators() {
   }
 
   for (TPartId id : StepOrder) {
-    if (arrived[ActuatorIndex(id)] || stalled[ActuatorIndex(id)]) continue;
+    const int a = ActuatorIndex(id);
+    if (arrived[a] || stalled[a] || waiting[a]) continue;
     TMotor& actuator = Actuator(id);
     const std::int16_t next = NextPosition(actuator.Position());
-    NoteStep(id, actuator.Position(), next, actuator.Target());
+    NoteStep(id, actuator.Position(), next, Goal(id));
     actuator.SetPosition(next);
     if (id == TPartId::LeftRecirculationFlap) {
       NoteStep(TPartId::RightRecirculationFlap, RightRecirculationFlap->Position(), next,
-               actuator.Target());
+               Goal(id));
       RightRecirculationFlap->SetPosition(next);
       LeftRecirculationFlap->Redraw();
       RightRecirculationFlap->Redraw();

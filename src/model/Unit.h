@@ -17,6 +17,14 @@ enum class TSelectorId : std::uint8_t { Upper, Lower };
 enum class TNotchDirection : std::int8_t { Lower = -1, Higher = 1 };
 enum class TLeverId : std::uint8_t { Upper, Lower };
 
+// One value for every actuator.
+template <typename T>
+constexpr std::array<T, ActuatorCount> EachActuator(T value) {
+  std::array<T, ActuatorCount> values{};
+  values.fill(value);
+  return values;
+}
+
 // What a circuit behind the diagram decides for the unit while faults are in it: which wires
 // carry current and which way, which relays pull in, which actuators' motors get current, and
 // whether the compressor's clutch is engaged.
@@ -25,6 +33,11 @@ struct TCircuitOutcome {
   std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2
   std::array<bool, ActuatorCount> motorDriven{};
   bool clutchEngaged = false;
+  // By actuator: the position its fed terminal drives it to, where the circuit says (-1: the
+  // target stays the controls' own); and how fast its motor turns, in percent of its pace on a
+  // sound circuit (a motor at half its voltage steps at half pace).
+  std::array<std::int8_t, ActuatorCount> fedPosition = EachActuator<std::int8_t>(-1);
+  std::array<std::uint8_t, ActuatorCount> pacePercent = EachActuator<std::uint8_t>(100);
 
   bool operator==(const TCircuitOutcome&) const = default;
 };

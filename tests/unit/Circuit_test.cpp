@@ -88,7 +88,9 @@ TEST(Circuit, EveryNodeJoinsTwoElements) {
   // not a join.
   EXPECT_NE(Node("W25, left end"), Node("W22, upper end")) << "W25 ends on W22, between its ends";
   EXPECT_NE(Node("W25, left end"), Node("W22, lower end"));
-  EXPECT_EQ(Circuit().WirePieces(22).size(), 2u);
+  // W22: from its upper end to W25's join, on to its middle (where a fault lies), on to its
+  // lower end.
+  EXPECT_EQ(Circuit().WirePieces(22).size(), 3u);
   EXPECT_EQ(Node("W24, left end"), Node("W23, lower end"));
   EXPECT_EQ(Node("Diode 3, cathode"), Node("W22, lower end"));
   EXPECT_EQ(Node("W39, upper end"), Node("W36, right end"));
@@ -142,73 +144,24 @@ TEST(Circuit, TurnsLeaveTheRelaysWhereTheCircuitKeepsThem) {
 
 // The healthy circuit against the documented dashes, in every state the flow rules can meet
 // (9 upper notches x 5 lower notches x 4 x 4 lever positions, the relays as the turns leave
-// them). A wire the solver finds carrying current must be drawn, the same way; a drawn wire
-// must carry current, unless one of the exceptions below says why no circuit can make it.
+// them). The live wires (carrying current, or fed from the battery to a dead end: an open
+// contact, a blocking diode, relay 1's contact 87) are the drawn ones, running the drawn way;
+// and a wire that carries current is drawn, the way it flows.
 TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
-  struct TException {
-    const char* when;
-    bool (*holds)(const TFlowInputs&);
-    std::array<int, 4> wires;  // drawn, and carrying nothing; 0 pads
-    const char* why;
-  };
-  const TException exceptions[] = {
-      {"U >= 0",
-       [](const TFlowInputs& s) { return s.U >= 0; },
-       {6},
-       "Cam wheel 2 closes none of its contacts on notches 0..4: its feed has no load"},
-      {"U = -4",
-       [](const TFlowInputs& s) { return s.U == -4; },
-       {7},
-       "Cam wheel 3's tooth has no contact at notch -4: its feed has no load"},
-      {"U >= 0, A = 0",
-       [](const TFlowInputs& s) { return s.U >= 0 && s.A == 0; },
-       {25, 26},
-       "drawn into Cam wheel 1's cooling contact, open on notches 0..4: a dead end"},
-      {"U >= 0",
-       [](const TFlowInputs& s) { return s.U >= 0; },
-       {51},
-       "drawn into Cam wheel 3's notch -1 contact, open: a dead end"},
-      {"U < 0",
-       [](const TFlowInputs& s) { return s.U < 0; },
-       {53},
-       "drawn into Cam wheel 3's notch 0 contact, open: a dead end"},
-      {"U = 0, L > 0",
-       [](const TFlowInputs& s) { return s.U == 0 && s.L > 0; },
-       {59, 60, 61, 62},
-       "drawn into Cam wheel 4's contact for notches 1..4, open: a dead end"},
-      {"U = 0",
-       [](const TFlowInputs& s) { return s.U == 0; },
-       {73},
-       "drawn into Diode 7's cathode: the diode blocks it"},
-      {"U = -1",
-       [](const TFlowInputs& s) { return s.U == -1; },
-       {75},
-       "drawn into Diode 6's cathode: the diode blocks it"},
-      {"U > 0, L = 0",
-       [](const TFlowInputs& s) { return s.U > 0 && s.L == 0; },
-       {77, 78},
-       "drawn into the lower cam wheel's contact for notches 1..4, open: a dead end"},
-      {"U < 0, L > 0",
-       [](const TFlowInputs& s) { return s.U < 0 && s.L > 0; },
-       {77, 78},
-       "drawn into relay 1, pulled in: its contact 87 has no wire, a dead end"},
-  };
-  std::vector<int> used(std::size(exceptions), 0);
   TSolver solver(Circuit());
+  std::vector<TLiveWire> live;
   int states = 0;
   int agreeing = 0;
   int drawnRuns = 0;
-  int carried = 0;
+  int carrying = 0;
   for (int upper = -4; upper <= 4; ++upper) {
     for (int lower = 0; lower <= 4; ++lower) {
       for (int upperLever = 0; upperLever < 4; ++upperLever) {
         for (int lowerLever = 0; lowerLever < 4; ++lowerLever) {
           const TUnitState state = StateOf(upper, lower, upperLever, lowerLever);
-          const TFlowInputs inputs = state.FlowInputs();
           const TSolution& solution = solver.Solve(state, {});
-          const std::map<int, int> found = LiveMap(solution);
           std::map<int, int> drawn;
-          ForEachFlow(inputs,
+          ForEachFlow(state.FlowInputs(),
                       [&](const TFlowEntry& entry) { drawn[entry.wire] = entry.direction; });
           const std::string where = "U " + std::to_string(upper) + ", L " + std::to_string(lower) +
                                     ", A " + std::to_string(upperLever) + ", Q " +
@@ -216,49 +169,27 @@ TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
           EXPECT_EQ(solution.relayEnergised[0], state.relays[0] == 0) << where;
           EXPECT_EQ(solution.relayEnergised[1], state.relays[1] == 0) << where;
           ++states;
-          bool same = true;
-          for (const auto& [wire, direction] : drawn) {
-            ++drawnRuns;
-            const auto it = found.find(wire);
-            if (it != found.end()) {
-              ++carried;
-              EXPECT_EQ(it->second, direction) << "W" << wire << " the other way, " << where;
-              same = same && it->second == direction;
-              continue;
-            }
-            same = false;
-            bool excused = false;
-            for (std::size_t x = 0; x < std::size(exceptions); ++x) {
-              const TException& exception = exceptions[x];
-              if (!exception.holds(inputs)) continue;
-              for (int listed : exception.wires) {
-                if (listed != wire) continue;
-                excused = true;
-                ++used[x];
-              }
-            }
-            EXPECT_TRUE(excused) << "W" << wire << " drawn but carries nothing, " << where;
+          drawnRuns += static_cast<int>(drawn.size());
+          LiveWires(Circuit(), solution, live);
+          std::map<int, int> found;
+          for (const TLiveWire& wire : live) {
+            found[wire.wire] = wire.direction;
+            carrying += wire.amps > 0.0 ? 1 : 0;
           }
-          for (const auto& [wire, direction] : found) {
-            if (drawn.count(wire) == 0) {
-              same = false;
-              ADD_FAILURE() << "W" << wire << " carries current but is not drawn, " << where;
-            }
+          EXPECT_EQ(found, drawn) << where;
+          agreeing += found == drawn ? 1 : 0;
+          for (const auto& [wire, direction] : LiveMap(solution)) {
+            EXPECT_EQ(drawn.count(wire) ? drawn[wire] : -1, direction)
+                << "W" << wire << " carries current, " << where;
           }
-          agreeing += same ? 1 : 0;
         }
       }
     }
   }
-  for (std::size_t x = 0; x < std::size(exceptions); ++x) {
-    EXPECT_GT(used[x], 0) << "unused exception: " << exceptions[x].when << ", "
-                          << exceptions[x].why;
-  }
   EXPECT_EQ(states, 720);
-  std::printf(
-      "agreement: %d of %d states wire for wire; %d of %d drawn runs carry current the drawn "
-      "way, the other %d are the %zu listed exceptions\n",
-      agreeing, states, carried, drawnRuns, drawnRuns - carried, std::size(exceptions));
+  EXPECT_EQ(agreeing, states);
+  std::printf("agreement: %d of %d states wire for wire, %d drawn runs (%d carrying current)\n",
+              agreeing, states, drawnRuns, carrying);
 }
 
 // Each fault kind's effect on what flows, which relays pull in, the clutch and the motors.
@@ -414,14 +345,14 @@ TEST(Circuit, ProbeReadings) {
        "Fuse 11, battery side",
        "",
        "on"},
-      {"past a blown fuse the voltmeter reads no supply",
+      {"past a blown fuse the voltmeter reads no supply, as a number",
        {PartFault(K::BlownFuse, TPartId::Fuse)},
        StateOf(0, 0),
        in,
        TTool::Volts,
        "W4, right end",
        "Ground",
-       "open"},
+       "0.00 V"},
       {"a live terminal lights the lamp",
        {},
        StateOf(0, 0, 3),
@@ -476,14 +407,14 @@ TEST(Circuit, ProbeReadings) {
        "Compressor",
        "",
        "on"},
-      {"a point no wire leaves reads open",
+      {"a point no wire leaves reads what the meter pulls it to",
        {},
        StateOf(0, 0),
        in,
        TTool::Volts,
        "Relay 1, contact 87",
        "Ground",
-       "open"},
+       "0.00 V"},
       {"the ohmmeter refuses with the battery connected",
        {},
        StateOf(0, 0),
@@ -509,7 +440,7 @@ TEST(Circuit, ProbeReadings) {
        TTool::Ohms,
        "W24, left end",
        "W24, right end",
-       "open"},
+       "OL"},
       {"relay 2's coil",
        {},
        StateOf(0, 0),
@@ -527,7 +458,7 @@ TEST(Circuit, ProbeReadings) {
        TTool::Ohms,
        "Relay 2, contact 86",
        "Ground",
-       "open"},
+       "OL"},
       {"a closed cam contact",
        {},
        StateOf(0, 0),
@@ -545,7 +476,7 @@ TEST(Circuit, ProbeReadings) {
        TTool::Ohms,
        "Cam wheel 3, feed",
        "W53, lower end",
-       "open"},
+       "OL"},
   };
   TSolver solver(Circuit());
   for (const TCase& c : cases) {

@@ -250,7 +250,7 @@ TEST(Exercise, ShippedExercisesAreFair) {
         const TSolution& solution = solver.Solve(state, faults);
         TReadings readings(nodes);
         for (int node = 0; node < nodes; ++node) {
-          readings[node] = solution.Floating(node) ? NAN : solution.Volts(node);
+          readings[node] = solution.Volts(node);
         }
         return std::make_pair(Seen(solution), readings);
       };

@@ -147,21 +147,23 @@ TEST(Following, TheFrameAndTheRelaysFollowTheCircuit) {
   };
   const std::vector<TCase> cases = {
       {"no fault", {}, -2, 0, {}, {1, 45, 99, 100}, {0, 1}, true},
-      {"blown fuse", {PartFault(K::BlownFuse, P::Fuse)}, -2, 0, {1, 45, 99, 100}, {}, {1, 1},
-       false},
-      {"short to ground blows the fuse", {WireFault(K::ShortToGround, 24)}, 0, 0, {1, 12, 32},
-       {}, {1, 1}, false},
-      {"open feed to the clutch", {WireFault(K::OpenWire, 100)}, -2, 0, {99, 100}, {1, 45},
+      // The battery's side of a blown fuse stays live; so does a wire fed up to a break.
+      {"blown fuse", {PartFault(K::BlownFuse, P::Fuse)}, -2, 0, {3, 45, 99, 100}, {1, 2},
+       {1, 1}, false},
+      {"short to ground blows the fuse", {WireFault(K::ShortToGround, 24)}, 0, 0, {3, 12, 32},
+       {1, 2}, {1, 1}, false},
+      {"open feed to the clutch", {WireFault(K::OpenWire, 100)}, -2, 0, {100}, {1, 45, 99},
        {0, 1}, false},
-      {"open wire W22", {WireFault(K::OpenWire, 22)}, -1, 0, {22, 25, 26}, {1, 48, 99}, {0, 1},
+      {"open wire W22", {WireFault(K::OpenWire, 22)}, -1, 0, {22}, {1, 25, 26, 48, 99}, {0, 1},
        true},
       {"relay 1 stuck open", {PartFault(K::RelayStuckOpen, P::Relay1)}, -2, 0, {}, {1, 100},
        {1, 1}, true},
       // Dashes where the rules draw none: the stuck relay feeds W81, the released one W82.
       {"relay 2 stuck closed", {PartFault(K::RelayStuckClosed, P::Relay2)}, 0, 0, {}, {81},
        {1, 0}, false},
-      {"relay 2 coil open", {PartFault(K::RelayCoilOpen, P::Relay2)}, 2, 0, {59, 60, 61, 62, 76},
-       {82}, {1, 1}, false},
+      // Fed up to the broken coil: live, though no current flows.
+      {"relay 2 coil open", {PartFault(K::RelayCoilOpen, P::Relay2)}, 2, 0, {81},
+       {60, 61, 62, 82}, {1, 1}, false},
   };
   TModelFixture f;
   TModelUnit unit(*f.model);
@@ -174,9 +176,9 @@ TEST(Following, TheFrameAndTheRelaysFollowTheCircuit) {
     const TUnitState state = unit.State();
     ASSERT_TRUE(state.circuit.has_value()) << c.what;
     // The state's dashes are the solver's live wires, each its way.
-    const TSolution& solution = solver.Solve(state, c.faults);
+    const TSolution& solution = solver.Solve(state, follower.BenchFaults());
     std::vector<TLiveWire> live;
-    WiresCarryingCurrent(Circuit(), solution, live);
+    LiveWires(Circuit(), solution, live);
     std::vector<int> solved;
     for (const TLiveWire& wire : live) {
       solved.push_back(wire.wire);
@@ -261,12 +263,19 @@ TEST(Following, MendedTheUnitIsAsIfNoFaultHadBeenIn) {
   TSolver solver(Circuit());
   TCircuitFollower follower(solver);
   for (const TUnitState& start : {ControlState(-3, 2, 1, 2), ControlState(0, 1), ControlState(3, 0)}) {
+    // Where the controls' turns leave the actuators: their targets and positions are the ones
+    // the fed terminals stand for.
     unit.Restore(start);
+    unit.FollowCircuit(&follower);
+    unit.Restore(SettledUnder(unit.State()));
+    unit.FollowCircuit(nullptr);
     f.model->Paint();
     const TUnitState sound = unit.State();
     const std::vector<TColor> frame = Pixels(unit.Picture());
+    // (An open feed to the clutch, so that the faults show in the cooling state too.)
     follower.SetFaults({PartFault(TFaultKind::RelayStuckClosed, TPartId::Relay1),
-                        PartFault(TFaultKind::RelayCoilOpen, TPartId::Relay2)});
+                        PartFault(TFaultKind::RelayCoilOpen, TPartId::Relay2),
+                        WireFault(TFaultKind::OpenWire, 100)});
     unit.FollowCircuit(&follower);
     EXPECT_NE(Pixels(unit.Picture()), frame);
     follower.SetFaults({});

@@ -269,7 +269,7 @@ TEST_F(PracticeTest, FaultsByHandAndTheOhmmeter) {
   EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, start, end).endsWith(": Disconnect battery"));
   EXPECT_TRUE(practice.Readings().isEmpty());
   practice.SetBattery(TBattery::Disconnected);
-  EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, start, end).endsWith(": open"));
+  EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, start, end).endsWith(": OL"));
   EXPECT_EQ(practice.Readings().size(), 1);
   EXPECT_TRUE(practice.CallFault(open));
   EXPECT_EQ(practice.LastScore(), 90);  // the battery left disconnected

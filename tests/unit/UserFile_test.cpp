@@ -229,6 +229,7 @@ TEST(UserFileWrite, WholeOrNotAtAll) {
   ASSERT_EQ(WriteUserFile(TFileName::FromNative(odd), "odd").toStdString(), "");
   const TFileRead back = ReadUserFile(TFileName::FromNative(odd), 10);
   EXPECT_EQ(back.bytes, "odd");
+  unlink(odd.constData());  // QTemporaryDir cannot name it to remove it
 }
 
 TEST(UserFileWrite, SavesAndExportsReportAFullDiskAndLeaveTheOldFile) {
