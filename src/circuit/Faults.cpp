@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "circuit/PartEnds.h"
 
@@ -144,4 +145,37 @@ bool SameFault(const TFault& a, const TFault& b) {
   if (OnWire(a.kind)) return a.wire == b.wire;
   if (a.kind == TFaultKind::ContactOpen) return a.part == b.part && a.contact == b.contact;
   return a.part == b.part;
+}
+
+// Every single fault the circuit can have: what a mechanic must tell apart. A high resistance
+// is taken at the ohms the meter would show.
+std::vector<TFault> EverySingleFault(double ohms) {
+  std::vector<TFault> faults;
+  for (int wire = 1; wire <= WireCount; ++wire) {
+    for (TFaultKind kind :
+         {TFaultKind::OpenWire, TFaultKind::HighResistance, TFaultKind::ShortToGround}) {
+      TFault fault;
+      fault.kind = kind;
+      fault.wire = wire;
+      fault.ohms = ohms;
+      faults.push_back(fault);
+    }
+  }
+  for (const TPartRow& row : Parts()) {
+    for (int k = 0; k < FaultKindCount; ++k) {
+      TFault fault;
+      fault.kind = static_cast<TFaultKind>(k);
+      fault.part = row.id;
+      if (OnWire(fault.kind)) continue;
+      if (fault.kind == TFaultKind::ContactOpen) {
+        for (int contact = 0; contact <= 8; ++contact) {
+          fault.contact = contact;
+          if (FaultMisfit(fault).empty()) faults.push_back(fault);
+        }
+      } else if (FaultMisfit(fault).empty()) {
+        faults.push_back(fault);
+      }
+    }
+  }
+  return faults;
 }

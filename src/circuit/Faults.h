@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "circuit/Values.h"
 #include "model/Parts.h"
@@ -55,6 +56,10 @@ std::string FaultMisfit(const TFault& fault);
 // The fault in words: "W24: open wire", "Relay 2: stuck closed", "Cam wheel 3, contact 2:
 // contact open", "W5: high resistance (20 ohm)".
 std::string DescribeFault(const TFault& fault);
+
+// Every single fault the circuit can have: what a mechanic must tell apart. A high resistance
+// is taken at `ohms`.
+std::vector<TFault> EverySingleFault(double ohms = nominal::HighResistanceOhms);
 
 // Two faults name the same thing going wrong in the same place (a high resistance's ohms
 // aside): what a mechanic's call is checked against.

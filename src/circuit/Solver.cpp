@@ -403,7 +403,8 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     for (int node = 0; node < n; ++node) solution.voltage[node] = m.x[m.row[node]];
 
     // Currents, and what they change.
-    bool changed = false;
+    bool changed = false;  // a diode turned on or off
+    bool rewired = false;  // a relay moved, or the fuse blew
     for (int e = 0; e < count; ++e) {
       const TElement& element = elements[e];
       if (solution.conducting[e] == 0) {
@@ -436,10 +437,10 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
           const double volts = solution.current[e] * element.ohms;
           if (!relays[r] && volts >= nominal::RelayPullInVolts) {
             relays[r] = true;
-            changed = true;
+            rewired = true;
           } else if (relays[r] && volts <= nominal::RelayDropOutVolts) {
             relays[r] = false;
-            changed = true;
+            rewired = true;
           }
           break;
         }
@@ -449,11 +450,15 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     // The fuse blows by the current of a settled solution only: a round with a diode still
     // conducting the wrong way may show currents no circuit would carry.
     const int fuse = circuit_.FuseElement();
-    if (!changed && !fuseBlown && std::abs(solution.current[fuse]) > nominal::FuseRatingAmps) {
+    if (!changed && !rewired && !fuseBlown &&
+        std::abs(solution.current[fuse]) > nominal::FuseRatingAmps) {
       fuseBlown = true;
-      changed = true;
+      rewired = true;
     }
-    if (!changed) break;
+    // Where a contact moved or the fuse blew, the diodes start again from off: one left
+    // conducting from before could hold a node the new circuit no longer feeds.
+    if (rewired) std::fill(m.on.begin(), m.on.end(), 0);
+    if (!changed && !rewired) break;
   }
 
   // What the solution shows besides the numbers.

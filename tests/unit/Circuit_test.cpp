@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -190,6 +193,187 @@ TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
   EXPECT_EQ(agreeing, states);
   std::printf("agreement: %d of %d states wire for wire, %d drawn runs (%d carrying current)\n",
               agreeing, states, drawnRuns, carrying);
+}
+
+// The terminal each actuator's fed input stands for, against the targets the controls give on
+// the sound unit, in all 720 states: the levers set, then the lower selector turned, then the
+// upper one. Every actuator has exactly one fed terminal in each.
+TEST(Circuit, AFedTerminalDrivesItsActuatorWhereTheControlsDo) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  TSolver solver(Circuit());
+  int states = 0;
+  for (int upper = -4; upper <= 4; ++upper) {
+    for (int lower = 0; lower <= 4; ++lower) {
+      for (int upperLever = 0; upperLever < 4; ++upperLever) {
+        for (int lowerLever = 0; lowerLever < 4; ++lowerLever) {
+          unit.Restore(StateOf(0, 0));
+          unit.MoveLever(TLeverId::Upper, upperLever);
+          unit.MoveLever(TLeverId::Lower, lowerLever);
+          for (int i = 0; i < lower; ++i) unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+          for (int i = 0; i < std::abs(upper); ++i) {
+            unit.TurnSelector(TSelectorId::Upper,
+                              upper < 0 ? TNotchDirection::Lower : TNotchDirection::Higher);
+          }
+          const TUnitState state = unit.State();
+          const TSolution& solution = solver.Solve(state, {});
+          ++states;
+          for (TPartId actuator : AllActuators) {
+            // The right recirculation flap has no target of its own: it turns with the left.
+            const TPartId leader = actuator == TPartId::RightRecirculationFlap
+                                       ? TPartId::LeftRecirculationFlap
+                                       : actuator;
+            EXPECT_EQ(solution.fedPosition[ActuatorIndex(actuator)], state.Target(leader))
+                << Part(actuator).name << ", U " << upper << ", L " << lower << ", A "
+                << upperLever << ", Q " << lowerLever;
+            EXPECT_TRUE(solution.motorDriven[ActuatorIndex(actuator)]) << Part(actuator).name;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(states, 720);
+}
+
+// A fault changes the dashes only where it changes what flows or what the battery feeds: every
+// single fault against the sound circuit, on the selectors' 45 states with the levers in, half
+// out and out (all 720 with ACU_FULL_SWEEP set). On the way: no node stands above the
+// battery's EMF, and every node the battery does not feed stands at 0 V.
+TEST(Circuit, AFaultChangesTheDashesOnlyWhereItChangesCurrentOrFeed) {
+  const bool full = std::getenv("ACU_FULL_SWEEP") != nullptr;
+  const std::vector<TFault> faults = EverySingleFault();
+  TSolver sound(Circuit());
+  TSolver faulty(Circuit());
+  std::vector<TLiveWire> before;
+  std::vector<TLiveWire> after;
+  long solves = 0;
+  long changed = 0;
+  long unexplained = 0;
+  double highest = 0.0;
+  double unfedHighest = 0.0;
+  const auto elements = Circuit().Elements();
+  for (int upper = -4; upper <= 4; ++upper) {
+    for (int lower = 0; lower <= 4; ++lower) {
+      for (int upperLever = 0; upperLever < 4; ++upperLever) {
+        for (int lowerLever = 0; lowerLever < 4; ++lowerLever) {
+          const bool sampled = (upperLever == 0 && lowerLever == 0) ||
+                               (upperLever == 2 && lowerLever == 1) ||
+                               (upperLever == 3 && lowerLever == 3);
+          if (!full && !sampled) continue;
+          const TUnitState state = StateOf(upper, lower, upperLever, lowerLever);
+          const TSolution& a = sound.Solve(state, {});
+          LiveWires(Circuit(), a, before);
+          std::array<int, WireCount + 1> was{};
+          for (const TLiveWire& wire : before) was[wire.wire] = wire.direction + 1;
+          for (const TFault& fault : faults) {
+            const std::array<TFault, 1> one{fault};
+            const TSolution& b = faulty.Solve(state, one);
+            ++solves;
+            for (int node = 0; node < Circuit().NodeCount(); ++node) {
+              highest = std::max(highest, b.Volts(node));
+              if (!b.Fed(node)) unfedHighest = std::max(unfedHighest, std::abs(b.Volts(node)));
+            }
+            LiveWires(Circuit(), b, after);
+            std::array<int, WireCount + 1> is{};
+            for (const TLiveWire& wire : after) is[wire.wire] = wire.direction + 1;
+            for (int wire = 1; wire <= WireCount; ++wire) {
+              if (was[wire] == is[wire]) continue;
+              ++changed;
+              const auto pieces = Circuit().WirePieces(wire);
+              const int start = elements[pieces.front()].from;
+              const int end = elements[pieces.back()].to;
+              bool whole = true;
+              bool wasWhole = true;
+              for (int piece : pieces) {
+                whole = whole && b.conducting[piece] != 0;
+                wasWhole = wasWhole && a.conducting[piece] != 0;
+              }
+              const bool explained =
+                  std::abs(a.WireAmps(Circuit(), wire) - b.WireAmps(Circuit(), wire)) >
+                      nominal::LiveAmps ||
+                  whole != wasWhole || a.Fed(start) != b.Fed(start) ||
+                  (a.reach[start] <= a.reach[end]) != (b.reach[start] <= b.reach[end]);
+              if (!explained) {
+                ++unexplained;
+                ADD_FAILURE() << DescribeFault(fault) << " changes W" << wire << " at U " << upper
+                              << ", L " << lower;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(unexplained, 0);
+  EXPECT_LE(highest, nominal::BatteryVolts + 1e-9);
+  EXPECT_LT(unfedHighest, 0.005);
+  std::printf(
+      "fault sweep: %zu faults, %ld solves, %ld dash changes, %ld unexplained; highest node "
+      "%.3f V, highest unfed node %.6f V\n",
+      faults.size(), solves, changed, unexplained, highest, unfedHighest);
+}
+
+// The meters as a workshop's: a dead terminal reads 0.00 V, an open contact the supply across
+// it, a blown fuse OL, a good diode its forward drop one way and OL the other, a clamp the
+// current, a short in the middle of its wire.
+TEST(Circuit, MetersReadLikeAWorkshopMeter) {
+  TSolver solver(Circuit());
+  const TUnitState rest = StateOf(0, 0);
+  const TBench connected{rest, {}, TBattery::Connected};
+  const TBench disconnected{rest, {}, TBattery::Disconnected};
+  auto volts = [&](const TBench& bench, const char* plus, const char* minus) {
+    return VoltmeterWords(Voltmeter(solver, bench, Node(plus), Node(minus)));
+  };
+  // At rest relay 2 is released: the water tap's terminal 1 is fed through 87a, terminal 5 not.
+  EXPECT_EQ(volts(connected, "Water tap, terminal 5", "Ground"), "0.00 V");
+  EXPECT_EQ(volts(connected, "Relay 1, contact 87", "Ground"), "0.00 V");
+  // Cam wheel 4's contact for notches 1..4 is open at rest; relay 2's coil is its load.
+  const double across =
+      Voltmeter(solver, connected, Node("Cam wheel 4, feed"), Node("Cam wheel 4, contact 2")).volts;
+  EXPECT_NEAR(across, 12.5, 0.15) << "an open contact with a load beyond reads the supply";
+  const double closed =
+      Voltmeter(solver, connected, Node("Relay 2, contact 30"), Node("Relay 2, contact 87a")).volts;
+  EXPECT_LT(closed, 0.05) << "a closed one carrying current, almost nothing";
+
+  const std::array<TFault, 1> blown{PartFault(TFaultKind::BlownFuse, TPartId::Fuse)};
+  const TBench fuseOut{rest, blown, TBattery::Disconnected};
+  EXPECT_EQ(OhmmeterWords(Ohmmeter(solver, fuseOut, Node("Fuse 11, battery side"),
+                                   Node("Fuse 11, load side"))),
+            "OL");
+  EXPECT_LT(Ohmmeter(solver, disconnected, Node("Fuse 11, battery side"),
+                     Node("Fuse 11, load side"))
+                .ohms,
+            0.01);
+
+  // Diode 4 has no other path between its ends; tested in the circuit, the others read the
+  // forward drops of a parallel path the wrong way round (1.41 V: two diodes), as a real
+  // meter's diode test would.
+  const int anode = Node("Diode 4, anode");
+  const int cathode = Node("Diode 4, cathode");
+  const TDiodeTestReading forward = DiodeTest(solver, disconnected, anode, cathode);
+  EXPECT_EQ(forward.kind, TDiodeTestReading::TKind::Volts);
+  EXPECT_NEAR(forward.volts, nominal::DiodeDropVolts, 0.05);
+  EXPECT_EQ(DiodeTestWords(DiodeTest(solver, disconnected, cathode, anode)), "OL");
+  const std::array<TFault, 1> open{PartFault(TFaultKind::DiodeOpen, TPartId::Diode4)};
+  EXPECT_EQ(DiodeTestWords(DiodeTest(solver, {rest, open, TBattery::Disconnected}, anode, cathode)),
+            "OL");
+  EXPECT_EQ(DiodeTestWords(DiodeTest(solver, connected, anode, cathode)), "Disconnect battery");
+
+  // The clutch draws about 3.4 A on a cooling notch; nothing on the heating side.
+  const TBench cooling{StateOf(-2, 0), {}, TBattery::Connected};
+  EXPECT_NEAR(ClampAmps(solver, cooling, 100), nominal::BatteryVolts / nominal::ClutchOhms, 0.3);
+  EXPECT_EQ(ClampWords(ClampAmps(solver, connected, 100)), "0.00 A");
+  EXPECT_EQ(ClampWords(3.4449), "3.4 A");
+  EXPECT_EQ(ClampWords(0.4512), "0.45 A");
+  EXPECT_EQ(ClampWords(-12.6), "-13 A");
+
+  // A short lies in its wire's middle: both ends read the same to ground.
+  const std::array<TFault, 1> shorted{WireFault(TFaultKind::ShortToGround, 65)};
+  const TBench shortBench{rest, shorted, TBattery::Disconnected};
+  const double fromStart = Ohmmeter(solver, shortBench, Node("W65, upper end"), GroundNode).ohms;
+  const double fromEnd = Ohmmeter(solver, shortBench, Node("W65, lower end"), GroundNode).ohms;
+  EXPECT_NEAR(fromStart, fromEnd, 0.002);
+  EXPECT_NEAR(fromStart, nominal::ShortOhms, 0.01);
 }
 
 // Each fault kind's effect on what flows, which relays pull in, the clutch and the motors.

@@ -122,39 +122,6 @@ TEST(Exercise, ShippedExercisesCoverEveryFaultKind) {
 
 namespace {
 
-// Every single fault the circuit can have: what a mechanic must tell apart. A high resistance
-// is taken at the ohms the meter would show.
-std::vector<TFault> EveryFault(double ohms) {
-  std::vector<TFault> faults;
-  for (int wire = 1; wire <= WireCount; ++wire) {
-    for (TFaultKind kind :
-         {TFaultKind::OpenWire, TFaultKind::HighResistance, TFaultKind::ShortToGround}) {
-      TFault fault;
-      fault.kind = kind;
-      fault.wire = wire;
-      fault.ohms = ohms;
-      faults.push_back(fault);
-    }
-  }
-  for (const TPartRow& row : Parts()) {
-    for (int k = 0; k < FaultKindCount; ++k) {
-      TFault fault;
-      fault.kind = static_cast<TFaultKind>(k);
-      fault.part = row.id;
-      if (OnWire(fault.kind)) continue;
-      if (fault.kind == TFaultKind::ContactOpen) {
-        for (int contact = 0; contact <= 8; ++contact) {
-          fault.contact = contact;
-          if (FaultMisfit(fault).empty()) faults.push_back(fault);
-        }
-      } else if (FaultMisfit(fault).empty()) {
-        faults.push_back(fault);
-      }
-    }
-  }
-  return faults;
-}
-
 // What a mechanic sees without a tool: which relays click, whether the clutch engages, which
 // actuators run.
 struct TSeen {
@@ -255,7 +222,7 @@ TEST(Exercise, ShippedExercisesAreFair) {
         return std::make_pair(Seen(solution), readings);
       };
       const auto [seen, truth] = voltages(put);
-      const std::vector<TFault> suspects = EveryFault(fault.ohms);
+      const std::vector<TFault> suspects = EverySingleFault(fault.ohms);
       std::vector<TReadings> readings(suspects.size());
       std::vector<int> alive;
       for (std::size_t s = 0; s < suspects.size(); ++s) {
