@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ModelFixture.h"
 #include "circuit/Circuit.h"
 #include "circuit/Exercise.h"
+#include "circuit/Probes.h"
 #include "explore/Connections.h"
 #include "explore/Describe.h"
 #include "explore/Diagram.h"
@@ -253,6 +255,93 @@ TEST(Following, ActuatorsStepOnlyWhileTheirMotorsAreDriven) {
   for (int tick = 0; tick < 30 && unit.State().stepping; ++tick) unit.Step();
   EXPECT_EQ(unit.State().Position(TPartId::LeftRecirculationFlap), 5);
   EXPECT_EQ(unit.State().Position(TPartId::RightRecirculationFlap), 5);
+}
+
+// Actuators go where their fed terminal drives them, played as a user turns the knob: relay 2
+// stuck open feeds only the water tap's terminal 1, so the tap stays at 0 through 2 -> 0 -> 2;
+// stuck closed, only terminal 5, so it stays at 5 on 0. A high resistance in the upper
+// quantity's feed leaves its motor a part of its voltage: it gets there, slower.
+TEST(Following, ActuatorsFollowTheirFedTerminal) {
+  TModelFixture f;
+  TModelUnit unit(*f.model);
+  TSolver solver(Circuit());
+  TCircuitFollower follower(solver);
+  auto settle = [&] {
+    int ticks = 0;
+    for (; ticks < 60 && unit.State().stepping; ++ticks) unit.Step();
+    return ticks;
+  };
+  auto turn = [&](int notches) {
+    for (int i = 0; i < std::abs(notches); ++i) {
+      unit.TurnSelector(TSelectorId::Upper,
+                        notches < 0 ? TNotchDirection::Lower : TNotchDirection::Higher);
+    }
+    settle();
+  };
+  const struct {
+    TFaultKind kind;
+    int tap;  // where the water tap stands through the turns
+  } relayCases[] = {{TFaultKind::RelayStuckOpen, 0}, {TFaultKind::RelayStuckClosed, 5}};
+  for (const auto& c : relayCases) {
+    unit.Restore(ControlState(0, 0));
+    follower.SetFaults({PartFault(c.kind, TPartId::Relay2)});
+    unit.FollowCircuit(&follower);
+    unit.Restore(SettledUnder(unit.State()));
+    for (int notches : {2, -2, 2, -2}) {
+      turn(notches);
+      EXPECT_EQ(unit.State().Position(TPartId::WaterTap), c.tap) << FaultKindName(c.kind);
+      EXPECT_EQ(unit.State().Target(TPartId::WaterTap), c.tap) << FaultKindName(c.kind);
+    }
+    unit.FollowCircuit(nullptr);
+  }
+
+  // The upper quantity: sound, and with 30 ohm in W16 (its feed at lever position 3).
+  int ticks[2] = {};
+  for (int faulty = 0; faulty < 2; ++faulty) {
+    unit.Restore(ControlState(0, 0));
+    TFault resistance = WireFault(TFaultKind::HighResistance, 16);
+    resistance.ohms = 30.0;
+    follower.SetFaults(faulty ? std::vector<TFault>{resistance} : std::vector<TFault>{});
+    unit.FollowCircuit(&follower);
+    unit.MoveLever(TLeverId::Upper, 3);
+    ticks[faulty] = settle();
+    EXPECT_EQ(unit.State().Position(TPartId::UpperQuantity), 3) << faulty;
+    unit.FollowCircuit(nullptr);
+  }
+  EXPECT_EQ(ticks[0], 4);  // three steps, and the tick that finds it there
+  EXPECT_GE(ticks[1], 2 * ticks[0]) << "it creeps";
+  std::printf("upper quantity 0 -> 3: %d ticks sound, %d with 30 ohm in W16\n", ticks[0],
+              ticks[1]);
+}
+
+// A short blows the fuse, and the fuse stays blown whatever the knob is turned back to, until
+// the faults are put in again; the ohmmeter then reads it open.
+TEST(Following, ABlownFuseStaysBlown) {
+  TModelFixture f;
+  TModelUnit unit(*f.model);
+  TSolver solver(Circuit());
+  TCircuitFollower follower(solver);
+  unit.Restore(ControlState(0, 0));
+  const std::vector<TFault> shorted{WireFault(TFaultKind::ShortToGround, 65)};
+  follower.SetFaults(shorted);
+  unit.FollowCircuit(&follower);
+  EXPECT_NE(unit.State().circuit->dashes[3], 0) << "the cold side is not fed at 0";
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  EXPECT_EQ(unit.State().circuit->dashes[3], 0) << "blown at -2";
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  EXPECT_EQ(unit.State().circuit->dashes[3], 0) << "still blown back at 0";
+  ASSERT_EQ(follower.BenchFaults().size(), 2u);
+  EXPECT_EQ(follower.BenchFaults().back().kind, TFaultKind::BlownFuse);
+  const TBench bench{unit.State(), follower.BenchFaults(), TBattery::Disconnected};
+  EXPECT_EQ(OhmmeterWords(Ohmmeter(solver, bench, *Circuit().PointNamed("Fuse 11, battery side"),
+                                   *Circuit().PointNamed("Fuse 11, load side"))),
+            "OL");
+  follower.SetFaults(shorted);  // a new fuse
+  unit.FollowCircuit(&follower);
+  EXPECT_NE(unit.State().circuit->dashes[3], 0);
+  unit.FollowCircuit(nullptr);
 }
 
 // Mended (settled once on the sound circuit, then let go), the unit is exactly as if no fault
