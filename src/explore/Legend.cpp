@@ -90,10 +90,11 @@ std::vector<TCableUse> CableUses(const TDiagram& diagram) {
 
 std::vector<std::string> LegendNotes() {
   return {
-      "Dashes: current. They run along a live wire in the direction the current flows.",
+      "Dashes: a live wire, fed from the battery. They run the way the current flows, or would "
+      "flow where the wire ends at an open contact or a blocking diode.",
       "Yellow dashes on most wires; black ones where the tracer is yellow or white, so they "
       "stay visible. Both mean the same.",
-      "A wire without dashes carries no current now, except " +
+      "A wire without dashes is dead now, except " +
           WireList(LiveWiresWithoutDashes()) +
           ": too short to show a dash. Point at a wire to read whether it is live.",
       "Upper selector: temperature, cooling below 0, heating above; click beside its notch to "

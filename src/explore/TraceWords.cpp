@@ -116,11 +116,13 @@ std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connect
   const std::string name = "W" + std::to_string(wire);
   if (inputs.circuit) {
     // The circuit with its faults decides, not the rules.
+    // Live: fed from the battery, whether or not current flows in it now.
     if (inputs.dashes[wire] != 0) {
-      return name + " carries current now, as the circuit with its faults decides." +
+      return name + " is live now, fed from the battery, as the circuit with its faults decides." +
              "\nPath from feed to return: " + PathText(diagram, connections, inputs, wire);
     }
-    return name + " carries no current now, as the circuit with its faults decides.";
+    return name + " is dead now: the battery does not feed it, as the circuit with its faults " +
+           "decides.";
   }
   if (const TFlowRule* rule = PoweringRule(inputs, wire)) {
     const std::string condition = RuleConditionText(*rule);

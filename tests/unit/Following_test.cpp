@@ -390,9 +390,11 @@ TEST(Following, TheWordsFollowTheCircuit) {
   const TConnectionTable connections = BuildConnections(diagram);
   EXPECT_EQ(DescribePart(state, TPartId::Compressor), "Compressor: stopped, its clutch not engaged");
   EXPECT_EQ(ExplainWire(diagram, connections, state.FlowInputs(), 100),
-            "W100 carries no current now, as the circuit with its faults decides.");
+            "W100 is dead now: the battery does not feed it, as the circuit with its faults "
+            "decides.");
   const std::string live = ExplainWire(diagram, connections, state.FlowInputs(), 45);
-  EXPECT_EQ(live.rfind("W45 carries current now, as the circuit with its faults decides.\n"
+  EXPECT_EQ(live.rfind("W45 is live now, fed from the battery, as the circuit with its faults "
+                       "decides.\n"
                        "Path from feed to return: ",
                        0),
             0u)
