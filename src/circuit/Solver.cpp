@@ -405,6 +405,7 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     // Currents, and what they change.
     bool changed = false;  // a diode turned on or off
     bool rewired = false;  // a relay moved, or the fuse blew
+    std::array<int, 2> pulls{-1, -1};  // a relay's coil would pull it in (1) or let it go (0)
     for (int e = 0; e < count; ++e) {
       const TElement& element = elements[e];
       if (solution.conducting[e] == 0) {
@@ -436,19 +437,23 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
           if (m.forcedRelay[r] >= 0) break;
           const double volts = solution.current[e] * element.ohms;
           if (!relays[r] && volts >= nominal::RelayPullInVolts) {
-            relays[r] = true;
-            rewired = true;
+            pulls[r] = 1;
           } else if (relays[r] && volts <= nominal::RelayDropOutVolts) {
-            relays[r] = false;
-            rewired = true;
+            pulls[r] = 0;
           }
           break;
         }
         default: break;
       }
     }
-    // The fuse blows by the current of a settled solution only: a round with a diode still
-    // conducting the wrong way may show currents no circuit would carry.
+    // The relays move, and the fuse blows, by a round whose diodes have settled only: a round
+    // with a diode still conducting the wrong way, or not yet conducting, may show voltages and
+    // currents no circuit would have.
+    for (int r = 0; r < 2 && !changed; ++r) {
+      if (pulls[r] < 0) continue;
+      relays[r] = pulls[r] == 1;
+      rewired = true;
+    }
     const int fuse = circuit_.FuseElement();
     if (!changed && !rewired && !fuseBlown &&
         std::abs(solution.current[fuse]) > nominal::FuseRatingAmps) {
