@@ -6,6 +6,10 @@
 #include <exception>
 
 #include "app/AboutUnit.h"
+#include "circuit/Circuit.h"
+#include "circuit/Exercise.h"
+#include "circuit/Fairness.h"
+#include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelUnit.h"
@@ -38,6 +42,7 @@ enum class TOption {
   BlackAndWhite,
   Lesson,
   Exercise,
+  CheckExercise,
   Help,
   Version,
   Count
@@ -61,6 +66,8 @@ constexpr TOptionRow Options[] = {
     {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
     {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::CheckExercise, "check-exercise", "FILE",
+     "say whether the exercise's faults can be told apart with its tools, and end"},
     {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
@@ -203,6 +210,20 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
     result.error = error;
     return result;
   };
+  if (given.Has(TOption::CheckExercise)) {
+    for (int o = 0; o < static_cast<int>(TOption::Count); ++o) {
+      const auto option = static_cast<TOption>(o);
+      if (option != TOption::CheckExercise && given.Has(option)) {
+        return fail(
+            QString("--check-exercise is given alone, not with %1").arg(Dashed(Row(option))));
+      }
+    }
+    if (!given.positional.empty())
+      return fail("--check-exercise is given alone, without a state file");
+    result.ask = TCommandLine::TAsk::CheckExercise;
+    result.exerciseFile = TFileName::FromNative(given.Value(TOption::CheckExercise));
+    return result;
+  }
   if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
     return fail("give one state file");
   }
@@ -275,6 +296,9 @@ QString CommandLineHelp() {
       "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
       "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"
+      "  acu-wiring --check-exercise FILE\n"
+      "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
+      "      from every other single fault, and from a sound unit, at its start setting.\n"
       "\n"
       "Options:\n";
   for (const TOptionRow& row : Options) {
@@ -288,15 +312,15 @@ QString CommandLineHelp() {
       "used: the window's options without --export, the picture's with it.\n"
       "\n"
       "Exit status: 0 when done; 1 when a file could not be read or written; 2 when the\n"
-      "command line cannot be followed. What went wrong is said in one line on the standard\n"
-      "error stream.\n";
+      "command line cannot be followed; 3 when --check-exercise finds a fault that cannot be\n"
+      "told apart. What went wrong is said in one line on the standard error stream.\n";
   return help;
 }
 
 bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
-    for (const char* name : {"--export", "--help", "-h", "--version"}) {
+    for (const char* name : {"--export", "--check-exercise", "--help", "-h", "--version"}) {
       const size_t length = std::strlen(name);
       if (std::strncmp(argv[i], name, length) == 0 &&
           (argv[i][length] == '\0' || argv[i][length] == '=')) {
@@ -332,4 +356,25 @@ int ExportWithoutWindow(const TCommandLine& commandLine) {
     return Fail(QString::fromUtf8(error.what()), FailedStatus);
   }
   return 0;
+}
+
+int CheckExerciseWithoutWindow(const TCommandLine& commandLine) {
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
+  const TExerciseRead read = ReadExerciseFile(commandLine.exerciseFile);
+  if (!read.exercise) return Fail(read.error, FailedStatus);
+  const TCircuit circuit;
+  TSolver solver(circuit);
+  const std::vector<TLookAlikes> unfair = CheckFairness(solver, *read.exercise);
+  const QByteArray name = commandLine.exerciseFile.Shown().toUtf8();
+  if (unfair.empty()) {
+    std::printf(
+        "%s: fair: with %s, each fault it puts in can be told from every other single "
+        "fault and from a sound unit at the start setting.\n",
+        name.constData(), ToolListWords(*read.exercise).c_str());
+    return 0;
+  }
+  for (const TLookAlikes& lookAlikes : unfair) {
+    std::printf("%s: %s\n", name.constData(), FairnessWords(*read.exercise, lookAlikes).c_str());
+  }
+  return UnfairStatus;
 }

@@ -23,6 +23,7 @@
 
 #include "app/PracticeDialogs.h"
 #include "circuit/Circuit.h"
+#include "circuit/Fairness.h"
 #include "circuit/Follow.h"
 #include "circuit/ProbePick.h"
 #include "circuit/Probes.h"
@@ -99,7 +100,8 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
   menu_->addSeparator();
   toolGroup_ = new QActionGroup(menu_);
   toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  const char* toolNames[ToolCount] = {"Test &lamp", "&Voltmeter", "O&hmmeter"};
+  const char* toolNames[ToolCount] = {"Test &lamp", "&Voltmeter", "O&hmmeter", "&Ammeter (clamp)",
+                                      "Diode &test"};
   for (int t = 0; t < ToolCount; ++t) {
     tools_[t] = menu_->addAction(toolNames[t]);
     tools_[t]->setCheckable(true);
@@ -125,6 +127,8 @@ TPractice::TPractice(TPlaces places, TUnitSource unit, TRun run)
   key(tools_[static_cast<int>(TTool::TestLamp)], Qt::Key_L);
   key(tools_[static_cast<int>(TTool::Voltmeter)], Qt::Key_V);
   key(tools_[static_cast<int>(TTool::Ohmmeter)], Qt::Key_H);
+  key(tools_[static_cast<int>(TTool::Ammeter)], Qt::Key_A);
+  key(tools_[static_cast<int>(TTool::DiodeTest)], Qt::Key_T);
   key(probe_, Qt::Key_P);
   key(battery_, Qt::Key_D);
   key(hint_, Qt::Key_I);
@@ -301,6 +305,12 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   for (QAction* action : tools_) action->setChecked(false);
   started_ = QDateTime::currentDateTimeUtc();
   const QString givenWay = beforeFaults_ ? beforeFaults_() : QString();
+  unfair_.clear();
+  if (fileName != "(by hand)") {
+    for (const TLookAlikes& lookAlikes : CheckFairness(*solver_, *exercise_)) {
+      unfair_ << QString::fromStdString(FairnessWords(*exercise_, lookAlikes));
+    }
+  }
   // The controls are set on the sound unit; then the faults go in.
   DriveTo(*unit, exercise_->start);
   Follow();
@@ -345,6 +355,7 @@ void TPractice::Finish(bool solved) {
                  revealed.join("; ");
   text += QString("\nProbes (%1):").arg(attempt_.probes);
   for (const QString& reading : readings_) text += "\n  " + reading;
+  if (!unfair_.isEmpty()) text += "\nFor the teacher: " + unfair_.join("\n");
   result_->setText(text);
   result_->setAccessibleName(scoreText);
   const QString unwritten =
@@ -394,7 +405,9 @@ void TPractice::SetTool(std::optional<TTool> tool) {
   redLead_ = -1;
   for (int t = 0; t < ToolCount; ++t) tools_[t]->setChecked(tool && static_cast<int>(*tool) == t);
   ShowPointer();
-  if (tool && *tool != TTool::TestLamp) {
+  if (tool && *tool == TTool::Ammeter) {
+    Announce("Ammeter: click a wire to put the clamp round it");
+  } else if (tool && *tool != TTool::TestLamp) {
     Announce(ToolWords(*tool) +
              ": click the red lead's point, then the black lead's "
              "(bare paper: ground)");
@@ -426,8 +439,8 @@ int TPractice::PointAt(int x, int y) {
 void TPractice::ClickAt(int x, int y) {
   if (!running_ || !tool_) return;
   int point = PointAt(x, y);
-  if (*tool_ == TTool::TestLamp) {
-    if (point >= 0) Probe(TTool::TestLamp, point, GroundPoint(Circuit()));
+  if (*tool_ == TTool::TestLamp || *tool_ == TTool::Ammeter) {
+    if (point >= 0) Probe(*tool_, point, GroundPoint(Circuit()));
     return;
   }
   if (redLead_ < 0) {
@@ -482,6 +495,28 @@ QString TPractice::Probe(TTool tool, int point, int second) {
       text = QString("Ohmmeter, %1 to %2: %3")
                  .arg(PointName(point), PointName(second),
                       QString::fromStdString(OhmmeterWords(reading)));
+      break;
+    }
+    case TTool::Ammeter: {
+      // The clamp goes round the wire the point lies on.
+      const std::string& name = points[point].name;
+      const std::optional<int> wire = WireByName(name.substr(0, name.find(',')));
+      if (!wire) {
+        text = "The clamp goes round a wire: choose a point on a wire";
+        counts = false;
+        break;
+      }
+      text = QString("Ammeter, clamp on W%1: %2")
+                 .arg(*wire)
+                 .arg(QString::fromStdString(ClampWords(ClampAmps(*solver_, bench, *wire))));
+      break;
+    }
+    case TTool::DiodeTest: {
+      const TDiodeTestReading reading = DiodeTest(*solver_, bench, a, b);
+      counts = reading.kind != TDiodeTestReading::TKind::Refused;
+      text = QString("Diode test, red on %1, black on %2: %3")
+                 .arg(PointName(point), PointName(second),
+                      QString::fromStdString(DiodeTestWords(reading)));
       break;
     }
   }
@@ -612,7 +647,11 @@ void TPractice::RefreshPanel() {
   }
   toolsText_->setText(
       "Tools allowed: " + (allowed.isEmpty() ? "none" : allowed.join(", ")) +
-      "\nBattery: " + (batteryState_ == TBattery::Connected ? "connected" : "disconnected"));
+      "\nBattery: " + (batteryState_ == TBattery::Connected ? "connected" : "disconnected") +
+      (unfair_.isEmpty() ? QString()
+                         : QString("\nFor the teacher: with these tools, a fault this exercise "
+                                   "puts in cannot be told apart at the start setting; the "
+                                   "result will name it.")));
   readingList_->clear();
   readingList_->addItems(readings_);
   if (readingList_->count() > 0) readingList_->scrollToBottom();

@@ -195,6 +195,9 @@ class TPractice : public QObject {
   QDateTime started_;
   QStringList readings_;
   QStringList hintTexts_;
+  // Where the exercise's file puts in a fault its tools cannot tell apart: the warnings, named
+  // only once the attempt ends.
+  QStringList unfair_;
   std::optional<int> lastScore_;
   bool pressed_ = false;
   std::vector<QByteArray> unwritten_;  // attempt lines not yet in the attempts file

@@ -243,7 +243,7 @@ std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circ
   QLabel* error = ErrorLabel(&dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText("&Measure");
-  form->addRow("&Point (red lead):", first);
+  form->addRow("&Point (red lead; the clamp: a point on its wire):", first);
   form->addRow("&Second point (black lead; the lamp's clip: Ground or Battery +):", second);
   form->addRow("&Tool:", tools);
   form->addRow(error);

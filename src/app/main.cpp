@@ -66,6 +66,9 @@ std::optional<int> AnswerWithoutWindow(const TCommandLine& commandLine) {
     std::printf("acu-wiring %s\n", ProgramVersion());
     return 0;
   }
+  if (commandLine.ask == TCommandLine::TAsk::CheckExercise) {
+    return CheckExerciseWithoutWindow(commandLine);
+  }
   return std::nullopt;
 }
 

@@ -18,7 +18,8 @@ constexpr int MaxCost = 100;
 constexpr int MaxPar = 100;
 constexpr double MaxOhms = 1e6;
 
-constexpr const char* ToolNames[ToolCount] = {"test lamp", "voltmeter", "ohmmeter"};
+constexpr const char* ToolNames[ToolCount] = {"test lamp", "voltmeter", "ohmmeter", "ammeter",
+                                              "diode test"};
 
 int LineOf(const QByteArray& bytes, int offset) {
   const int end = std::clamp(offset, 0, static_cast<int>(bytes.size()));
@@ -179,7 +180,8 @@ class TReader {
       const QString name = toolList[i].toString();
       const auto found = std::find(std::begin(ToolNames), std::end(ToolNames), name.toStdString());
       if (!toolList[i].isString() || found == std::end(ToolNames)) {
-        Fail(QString("tools[%1]").arg(i), "must be \"test lamp\", \"voltmeter\" or \"ohmmeter\"");
+        Fail(QString("tools[%1]").arg(i),
+             "must be \"test lamp\", \"voltmeter\", \"ohmmeter\", \"ammeter\" or \"diode test\"");
         return exercise;
       }
       exercise.tools[found - std::begin(ToolNames)] = true;

@@ -22,9 +22,10 @@
 // the heating notches and on notch 0 while the lower selector is past 0.
 TUnitState ControlState(int upper, int lower, int upperLever = 0, int lowerLever = 0);
 
-enum class TTool : std::uint8_t { TestLamp, Voltmeter, Ohmmeter };
-constexpr int ToolCount = 3;
-const char* ToolName(TTool tool);  // "test lamp", "voltmeter", "ohmmeter"
+enum class TTool : std::uint8_t { TestLamp, Voltmeter, Ohmmeter, Ammeter, DiodeTest };
+constexpr int ToolCount = 5;
+// "test lamp", "voltmeter", "ohmmeter", "ammeter", "diode test": the names in files.
+const char* ToolName(TTool tool);
 
 // Which of the listed faults go in.
 enum class TFaultPick : std::uint8_t { All, OneAtRandom };

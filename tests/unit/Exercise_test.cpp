@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "circuit/Circuit.h"
+#include "circuit/Fairness.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"
 
@@ -66,7 +67,8 @@ TEST(Exercise, ReaderNamesTheFileAndWhatIsWrong) {
        "x.json: field \"faults[0].ohms\": must be a number above 0, at most 1e+06"},
       {R"({"format": 1, "title": "T", "complaint": "C", "faults": [{"kind": "blown fuse",
           "part": "Fuse 11"}], "tools": ["spanner"]})",
-       "x.json: field \"tools[0]\": must be \"test lamp\", \"voltmeter\" or \"ohmmeter\""},
+       "x.json: field \"tools[0]\": must be \"test lamp\", \"voltmeter\", \"ohmmeter\", "
+       "\"ammeter\" or \"diode test\""},
       {R"({"format": 1, "title": "T", "complaint": "C", "faults": [{"kind": "blown fuse",
           "part": "Fuse 11"}], "tools": ["ohmmeter"], "start": {"upper selector": 7}})",
        "x.json: field \"start.upper selector\": must be a whole number from -4 to 4"},
@@ -261,6 +263,70 @@ TEST(Exercise, ShippedExercisesAreFair) {
                               [&](int s) { return SameFault(suspects[s], fault); }))
           << what << ": the mechanic ruled the fault out";
       std::printf("%s: named in %d probes\n", what.c_str(), probes);
+    }
+  }
+}
+
+// The check a teacher runs on any exercise: at the start setting, with the tools the exercise
+// allows, each fault must be told apart from every other single fault and from a sound unit;
+// where it cannot, the warning names the look-alikes and the tool that would tell them.
+TEST(Fairness, ShippedExercisesAreFairAndLookAlikesAreNamed) {
+  const TCircuit circuit;
+  TSolver solver(circuit);
+  const QFileInfoList files = QDir(ExerciseFolder()).entryInfoList({"*.json"}, QDir::Files);
+  for (const QFileInfo& file : files) {
+    const TExerciseRead read = ReadExerciseFile(file.filePath());
+    ASSERT_TRUE(read.exercise.has_value()) << read.error.toStdString();
+    for (const TLookAlikes& unfair : CheckFairness(solver, *read.exercise)) {
+      ADD_FAILURE() << file.fileName().toStdString() << ": "
+                    << FairnessWords(*read.exercise, unfair);
+    }
+  }
+
+  struct TCase {
+    const char* what;
+    const char* file;
+    std::vector<std::string> said;  // parts of the one warning; none: fair
+  };
+  const TCase cases[] = {
+      {"a coil open and a relay stuck open differ by the coil's current alone",
+       R"({"format": 1, "title": "T", "complaint": "C", "tools": ["test lamp", "voltmeter"],
+           "faults": [{"kind": "relay coil open", "part": "Relay 2"}],
+           "start": {"upper selector": 3}})",
+       {"At the start setting, with a test lamp and a voltmeter, Relay 2: coil open cannot be "
+        "told from Relay 2: stuck open",
+        ": allow the ammeter."}},
+      {"the ammeter tells them apart",
+       R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter", "ammeter"],
+           "faults": [{"kind": "relay coil open", "part": "Relay 2"}],
+           "start": {"upper selector": 3}})",
+       {}},
+      {"a wire the start setting leaves dead looks like a sound unit to a voltmeter",
+       R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+           "faults": [{"kind": "open wire", "wire": "W52"}], "start": {"upper selector": 1}})",
+       {"with a voltmeter, W52: open wire cannot be told from a sound unit, ",
+        ": allow the ohmmeter."}},
+      {"an ohmmeter reads the wire from end to end",
+       R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter", "ohmmeter"],
+           "faults": [{"kind": "open wire", "wire": "W52"}], "start": {"upper selector": 1}})",
+       {}},
+      {"of two faults put in together, each is weighed against the other alone",
+       R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+           "faults": [{"kind": "open wire", "wire": "W52"}, {"kind": "blown fuse", "part": "Fuse 11"}]})",
+       {"W52: open wire cannot be told from the other faults alone"}},
+  };
+  for (const TCase& c : cases) {
+    const TExerciseRead read = ReadExercise(c.file, "x.json");
+    ASSERT_TRUE(read.exercise.has_value()) << c.what << ": " << read.error.toStdString();
+    const std::vector<TLookAlikes> unfair = CheckFairness(solver, *read.exercise);
+    if (c.said.empty()) {
+      EXPECT_TRUE(unfair.empty()) << c.what << ": " << FairnessWords(*read.exercise, unfair[0]);
+      continue;
+    }
+    ASSERT_FALSE(unfair.empty()) << c.what;
+    const std::string words = FairnessWords(*read.exercise, unfair[0]);
+    for (const std::string& part : c.said) {
+      EXPECT_NE(words.find(part), std::string::npos) << c.what << ": " << words;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -463,4 +464,35 @@ TEST(Export, CopyPictureGivesTheFrameAsShown) {
   EXPECT_EQ(withCodes.size(), frame.size());
   EXPECT_NE(withCodes.convertToFormat(QImage::Format_RGB888), frame);
   window.FileMenu().CableCodesAction().setChecked(false);
+}
+
+// --check-exercise reads the file and answers by its exit status: fair, unfair (the warning on
+// the standard output), or a file it cannot read; given with anything else, it is refused.
+TEST(Export, TheCommandLineChecksAnExercise) {
+  QTemporaryDir folder;
+  const QString unfair = folder.filePath("relay-coil.json");
+  QFile file(unfair);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+                 "faults": [{"kind": "relay coil open", "part": "Relay 2"}],
+                 "start": {"upper selector": 3}})");
+  file.close();
+  const std::filesystem::path shipped =
+      std::filesystem::path(ACU_FIXTURE_DIR).parent_path().parent_path() / "assets" / "exercises" /
+      "07-cold-on-red.json";
+  const std::pair<QStringList, int> cases[] = {
+      {{QString::fromStdString(shipped.string())}, 0},
+      {{unfair}, UnfairStatus},
+      {{folder.filePath("none.json")}, FailedStatus},
+  };
+  for (const auto& [arguments, status] : cases) {
+    const TCommandLine commandLine =
+        ParseCommandLine(QStringList{"acu-wiring", "--check-exercise"} + arguments);
+    EXPECT_EQ(commandLine.ask, TCommandLine::TAsk::CheckExercise);
+    EXPECT_EQ(CheckExerciseWithoutWindow(commandLine), status) << arguments.join(' ').toStdString();
+  }
+  const TCommandLine both =
+      ParseCommandLine(QStringList{"acu-wiring", "--check-exercise", unfair, "--exercise", unfair});
+  EXPECT_EQ(both.error.toStdString(), "--check-exercise is given alone, not with --exercise");
+  EXPECT_EQ(CheckExerciseWithoutWindow(both), UsageStatus);
 }

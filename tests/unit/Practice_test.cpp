@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -273,6 +274,78 @@ TEST_F(PracticeTest, FaultsByHandAndTheOhmmeter) {
   EXPECT_EQ(practice.Readings().size(), 1);
   EXPECT_TRUE(practice.CallFault(open));
   EXPECT_EQ(practice.LastScore(), 90);  // the battery left disconnected
+}
+
+// The clamp reads the wire a point lies on, and nothing elsewhere; the diode test, like the
+// ohmmeter, wants the battery out, and reads a good diode's drop one way and OL the other
+// (Diode 4 has no other way round it; others read what lies beside them, as in a car).
+TEST_F(PracticeTest, TheClampAndTheDiodeTestReadLikeTheirMeters) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  TFault open;
+  open.kind = TFaultKind::DiodeOpen;
+  open.part = TPartId::Diode5;
+  practice.PutInFaults({open});
+  ASSERT_TRUE(practice.Running());
+  const TCircuit& circuit = practice.Circuit();
+  const auto point = [&](const std::string& name) {
+    const auto points = circuit.Points();
+    for (int p = 0; p < static_cast<int>(points.size()); ++p) {
+      if (points[p].name == name) return p;
+    }
+    ADD_FAILURE() << name;
+    return -1;
+  };
+  const int ground = point("Ground");
+  const QString clamp = practice.Probe(TTool::Ammeter, point("W2, left end"), ground);
+  EXPECT_TRUE(clamp.startsWith("Ammeter, clamp on W2: ") && clamp.endsWith(" A"))
+      << clamp.toStdString();
+  EXPECT_EQ(practice.Probe(TTool::Ammeter, point("Relay 2, contact 86"), ground),
+            "The clamp goes round a wire: choose a point on a wire");
+  EXPECT_EQ(practice.Readings().size(), 1);
+  const QString refused =
+      practice.Probe(TTool::DiodeTest, point("Diode 3, anode"), point("Diode 3, cathode"));
+  EXPECT_TRUE(refused.endsWith(": Disconnect battery")) << refused.toStdString();
+  practice.SetBattery(TBattery::Disconnected);
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"Diode 4, anode", "Diode 4, cathode", ": 0.70 V"},
+      {"Diode 4, cathode", "Diode 4, anode", ": OL"},
+      {"Diode 5, anode", "Diode 5, cathode", ": OL"},
+  };
+  for (const auto& [red, black, reads] : cases) {
+    const QString text = practice.Probe(TTool::DiodeTest, point(red), point(black));
+    EXPECT_TRUE(text.startsWith("Diode test, red on ") && text.contains(reads))
+        << text.toStdString();
+  }
+  EXPECT_EQ(practice.Readings().size(), 4);
+}
+
+// An exercise whose tools cannot tell its fault apart says so to the teacher without giving
+// the fault away, and names it once the attempt ends.
+TEST_F(PracticeTest, AnUnfairExerciseIsNamedOnlyOnceTheAttemptEnds) {
+  auto window = Open();
+  TPractice& practice = *window->Practice();
+  const QString path = QDir::current().filePath("relay-coil.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+                 "faults": [{"kind": "relay coil open", "part": "Relay 2"}],
+                 "start": {"upper selector": 3}})");
+  file.close();
+  window->OpenExercise(path);
+  ASSERT_TRUE(practice.Running());
+  const QString tools = practice.Dock()->findChild<QLabel*>("practiceTools")->text();
+  EXPECT_TRUE(
+      tools.contains("For the teacher: with these tools, a fault this exercise puts in "
+                     "cannot be told apart"))
+      << tools.toStdString();
+  EXPECT_FALSE(tools.contains("Relay 2"));
+  practice.EndExercise();
+  const QString result = practice.Dock()->findChild<QLabel*>("practiceResult")->text();
+  EXPECT_TRUE(
+      result.contains("For the teacher: At the start setting, with a voltmeter, Relay 2: "
+                      "coil open cannot be told from Relay 2: stuck open"))
+      << result.toStdString();
 }
 
 TEST_F(PracticeTest, HintsAreShownOnceEachAndCostTheirPrice) {

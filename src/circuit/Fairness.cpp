@@ -1,0 +1,279 @@
+#include "circuit/Fairness.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "circuit/Probes.h"
+
+namespace {
+
+// The least difference a mechanic reads as one.
+constexpr double VoltsApart = 0.1;
+constexpr double OhmsApart = 0.5;
+constexpr double AmpsApart = 0.05;
+
+// Readings of one kind over every place the tool can go; NaN where a meter shows "OL".
+using TReadings = std::vector<double>;
+
+bool Apart(const TReadings& a, const TReadings& b, double least) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool openA = std::isnan(a[i]);
+    if (openA != std::isnan(b[i])) return true;
+    if (!openA && std::abs(a[i] - b[i]) >= least) return true;
+  }
+  return false;
+}
+
+// The order tools are tried in, cheapest first; and how each is named in words.
+constexpr std::array<TTool, ToolCount> ToolOrder{TTool::Voltmeter, TTool::Ammeter, TTool::TestLamp,
+                                                 TTool::Ohmmeter, TTool::DiodeTest};
+
+// The order the tools not allowed are suggested in: the meters a mechanic reaches for first.
+constexpr std::array<TTool, ToolCount> WouldTellOrder{
+    TTool::Voltmeter, TTool::Ammeter, TTool::Ohmmeter, TTool::DiodeTest, TTool::TestLamp};
+
+const char* ToolWithArticle(TTool tool) {
+  switch (tool) {
+    case TTool::TestLamp: return "a test lamp";
+    case TTool::Voltmeter: return "a voltmeter";
+    case TTool::Ohmmeter: return "an ohmmeter";
+    case TTool::Ammeter: return "an ammeter";
+    case TTool::DiodeTest: return "a diode test";
+  }
+  return "";
+}
+
+std::string ListWords(const std::vector<std::string>& items) {
+  std::string words;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) words += i + 1 == items.size() ? " and " : ", ";
+    words += items[i];
+  }
+  return words;
+}
+
+// A unit with some faults in, as each tool reads it at one setting.
+class TReader {
+ public:
+  TReader(TSolver& solver, const TUnitState& state) : solver_(solver), state_(state) {
+    for (const TProbePoint& point : solver.Circuit().Points()) {
+      if (point.node != GroundNode &&
+          std::find(nodes_.begin(), nodes_.end(), point.node) == nodes_.end()) {
+        nodes_.push_back(point.node);
+      }
+    }
+    for (const TElement& element : solver.Circuit().Elements()) {
+      if (element.kind == TElementKind::Diode) diodes_.push_back({element.from, element.to});
+      if (element.kind == TElementKind::Fuse || element.kind == TElementKind::Contact) {
+        across_.push_back({element.from, element.to});
+      }
+    }
+  }
+
+  // What the driver sees: the relays, the clutch, the motors.
+  TReadings Seen(std::span<const TFault> faults) {
+    const TSolution& solution = solver_.Solve(state_, faults);
+    TReadings seen;
+    for (bool relay : solution.relayEnergised) seen.push_back(relay ? 1.0 : 0.0);
+    seen.push_back(solution.clutchEngaged ? 1.0 : 0.0);
+    for (bool motor : solution.motorDriven) seen.push_back(motor ? 1.0 : 0.0);
+    return seen;
+  }
+
+  TReadings Read(TTool tool, std::span<const TFault> faults) {
+    TReadings values;
+    const TBench connected{state_, faults, TBattery::Connected};
+    const TBench disconnected{state_, faults, TBattery::Disconnected};
+    switch (tool) {
+      case TTool::Voltmeter: {
+        // A 10 Mohm meter barely loads what it reads: the solve without it, nodes nothing feeds
+        // at 0 V.
+        const TSolution& solution = solver_.Solve(state_, faults);
+        for (int node : nodes_) values.push_back(solution.Volts(node));
+        break;
+      }
+      case TTool::Ammeter: {
+        const TSolution& solution = solver_.Solve(state_, faults);
+        for (int wire = 1; wire <= WireCount; ++wire) {
+          values.push_back(solution.WireAmps(solver_.Circuit(), wire));
+        }
+        break;
+      }
+      case TTool::TestLamp:
+        for (int node : nodes_) {
+          for (TLampReference to : {TLampReference::Ground, TLampReference::BatteryPositive}) {
+            values.push_back(static_cast<double>(TestLamp(solver_, connected, node, to)));
+          }
+        }
+        break;
+      case TTool::Ohmmeter: {
+        // Every point to ground; every wire from end to end, and across the fuse and every
+        // contact.
+        const auto ohms = [&](int a, int b) {
+          const TOhmmeterReading reading = Ohmmeter(solver_, disconnected, a, b);
+          values.push_back(reading.kind == TOhmmeterReading::TKind::Ohms ? reading.ohms : NAN);
+        };
+        for (int node : nodes_) ohms(node, GroundNode);
+        const TCircuit& circuit = solver_.Circuit();
+        for (int wire = 1; wire <= WireCount; ++wire) {
+          const auto pieces = circuit.WirePieces(wire);
+          ohms(circuit.Element(pieces.front()).from, circuit.Element(pieces.back()).to);
+        }
+        for (const auto& [a, b] : across_) ohms(a, b);
+        break;
+      }
+      case TTool::DiodeTest:
+        for (const auto& [anode, cathode] : diodes_) {
+          for (bool forward : {true, false}) {
+            const TDiodeTestReading reading = DiodeTest(
+                solver_, disconnected, forward ? anode : cathode, forward ? cathode : anode);
+            values.push_back(reading.kind == TDiodeTestReading::TKind::Volts ? reading.volts : NAN);
+          }
+        }
+        break;
+    }
+    return values;
+  }
+
+  static double Least(TTool tool) {
+    switch (tool) {
+      case TTool::Voltmeter:
+      case TTool::DiodeTest: return VoltsApart;
+      case TTool::Ohmmeter: return OhmsApart;
+      case TTool::Ammeter: return AmpsApart;
+      case TTool::TestLamp: return 0.5;  // on, dim, off
+    }
+    return 0.0;
+  }
+
+ private:
+  TSolver& solver_;
+  const TUnitState& state_;
+  std::vector<int> nodes_;
+  std::vector<std::pair<int, int>> diodes_;
+  std::vector<std::pair<int, int>> across_;  // the fuse's and the contacts' ends
+};
+
+// The units to tell a fault from: `others` alone, and `others` with each other single fault
+// in its place.
+struct TCandidate {
+  std::optional<TFault> fault;
+  std::vector<TFault> faults;
+};
+
+TLookAlikes LookAlikes(TReader& reader, const TExercise& exercise, const TFault& fault,
+                       const std::vector<TFault>& others) {
+  std::vector<TFault> truth = others;
+  truth.push_back(fault);
+  std::vector<TCandidate> candidates{{std::nullopt, others}};
+  for (const TFault& suspect : EverySingleFault(fault.ohms)) {
+    const bool known = SameFault(suspect, fault) ||
+                       std::any_of(others.begin(), others.end(),
+                                   [&](const TFault& other) { return SameFault(suspect, other); });
+    if (known) continue;
+    TCandidate candidate{suspect, others};
+    candidate.faults.push_back(suspect);
+    candidates.push_back(std::move(candidate));
+  }
+
+  // What the driver sees sorts out most; then each allowed tool in turn, on those left.
+  const TReadings seen = reader.Seen(truth);
+  std::vector<const TCandidate*> alike;
+  for (const TCandidate& candidate : candidates) {
+    if (!Apart(reader.Seen(candidate.faults), seen, 0.5)) alike.push_back(&candidate);
+  }
+  for (TTool tool : ToolOrder) {
+    if (alike.empty()) break;
+    if (!exercise.Allows(tool)) continue;
+    const TReadings read = reader.Read(tool, truth);
+    std::erase_if(alike, [&](const TCandidate* candidate) {
+      return Apart(reader.Read(tool, candidate->faults), read, TReader::Least(tool));
+    });
+  }
+
+  TLookAlikes result{fault, {}, {}, {}};
+  if (alike.empty()) return result;
+  // For those left: the tools not allowed that would tell them apart, each tried on those the
+  // ones before it left, cheapest first.
+  std::vector<bool> told(alike.size(), false);
+  for (TTool tool : WouldTellOrder) {
+    if (exercise.Allows(tool)) continue;
+    std::optional<TReadings> read;
+    bool tells = false;
+    for (std::size_t c = 0; c < alike.size(); ++c) {
+      if (told[c]) continue;
+      if (!read) read = reader.Read(tool, truth);
+      if (Apart(reader.Read(tool, alike[c]->faults), *read, TReader::Least(tool))) {
+        told[c] = true;
+        tells = true;
+      }
+    }
+    if (tells) result.wouldTell.push_back(tool);
+  }
+  for (std::size_t c = 0; c < alike.size(); ++c) {
+    result.alikes.push_back(alike[c]->fault);
+    if (!told[c]) result.untellable.push_back(alike[c]->fault);
+  }
+  return result;
+}
+
+std::string AlikeWords(const std::optional<TFault>& alike, bool alone) {
+  if (alike) return DescribeFault(*alike);
+  return alone ? "a sound unit" : "the other faults alone";
+}
+
+// Up to three names, then how many more.
+std::string AlikeList(const std::vector<std::optional<TFault>>& alikes, bool alone) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < alikes.size() && i < 3; ++i)
+    names.push_back(AlikeWords(alikes[i], alone));
+  if (alikes.size() > 3) names.push_back(std::to_string(alikes.size() - 3) + " more");
+  return ListWords(names);
+}
+
+}  // namespace
+
+std::vector<TLookAlikes> CheckFairness(TSolver& solver, const TExercise& exercise) {
+  TReader reader(solver, exercise.start);
+  std::vector<TLookAlikes> unfair;
+  for (std::size_t f = 0; f < exercise.faults.size(); ++f) {
+    std::vector<TFault> others;
+    if (exercise.pick == TFaultPick::All) {
+      others = exercise.faults;
+      others.erase(others.begin() + static_cast<std::ptrdiff_t>(f));
+    }
+    TLookAlikes result = LookAlikes(reader, exercise, exercise.faults[f], others);
+    if (!result.alikes.empty()) unfair.push_back(std::move(result));
+  }
+  return unfair;
+}
+
+std::string ToolListWords(const TExercise& exercise) {
+  std::vector<std::string> tools;
+  for (int t = 0; t < ToolCount; ++t) {
+    if (exercise.Allows(static_cast<TTool>(t)))
+      tools.push_back(ToolWithArticle(static_cast<TTool>(t)));
+  }
+  return tools.empty() ? "no tool" : ListWords(tools);
+}
+
+std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair) {
+  const bool alone = exercise.pick == TFaultPick::OneAtRandom || exercise.faults.size() == 1;
+  std::string words = "At the start setting, with " + ToolListWords(exercise) + ", " +
+                      DescribeFault(unfair.fault) + " cannot be told from " +
+                      AlikeList(unfair.alikes, alone);
+  std::vector<std::string> advice;
+  if (!unfair.wouldTell.empty()) {
+    std::vector<std::string> tools;
+    for (TTool tool : unfair.wouldTell) tools.push_back(std::string("the ") + ToolName(tool));
+    advice.push_back("allow " + ListWords(tools));
+  }
+  if (!unfair.untellable.empty()) {
+    advice.push_back("no tool tells it from " + AlikeList(unfair.untellable, alone) +
+                     " there: start the exercise where they differ");
+  }
+  for (std::size_t i = 0; i < advice.size(); ++i) words += (i == 0 ? ": " : "; ") + advice[i];
+  return words + ".";
+}

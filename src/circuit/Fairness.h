@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "circuit/Exercise.h"
+#include "circuit/Solver.h"
+
+// Whether an exercise can be solved by measuring: at its start setting, a mechanic with only
+// the tools it allows must be able to tell each fault it puts in from every other single fault
+// the circuit can have, and from a sound unit. Two units look alike when the driver sees the
+// same (which relays click, whether the compressor's clutch engages, which actuators run) and
+// no allowed tool reads them apart; readings closer than a meter's resolution count as the
+// same: under 0.1 V, 0.5 ohm or 0.05 A.
+
+// A fault and what it cannot be told from.
+struct TLookAlikes {
+  TFault fault;
+  // The faults it looks like; an empty optional stands for the unit without it (a sound unit,
+  // or the exercise's other faults alone).
+  std::vector<std::optional<TFault>> alikes;
+  // The tools the exercise does not allow that would tell them apart (each at least one), and
+  // the alikes no tool tells apart at the start setting.
+  std::vector<TTool> wouldTell;
+  std::vector<std::optional<TFault>> untellable;
+};
+
+// The exercise's faults that cannot be told apart, each with its look-alikes; empty when the
+// exercise is fair.
+std::vector<TLookAlikes> CheckFairness(TSolver& solver, const TExercise& exercise);
+
+// A warning in words: "At the start setting, with a test lamp and a voltmeter, Relay 1: coil
+// open cannot be told from Relay 1: stuck open: allow the ammeter."
+std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair);
+
+// The tools in words: "a test lamp and a voltmeter".
+std::string ToolListWords(const TExercise& exercise);
