@@ -14,6 +14,11 @@ TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution,
     outcome.dashes[wire.wire] = static_cast<std::uint8_t>(wire.direction + 1);
   }
   outcome.relayEnergised = solution.relayEnergised;
+  for (TPartId relay : {TPartId::Relay1, TPartId::Relay2}) {
+    const int coil = circuit.ElementOf(relay, TElementKind::RelayCoil);
+    const double volts = solution.current[coil] * circuit.Element(coil).ohms;
+    outcome.coilEnergised[relay == TPartId::Relay1 ? 0 : 1] = volts > nominal::RelayDropOutVolts;
+  }
   outcome.motorDriven = solution.motorDriven;
   outcome.fedPosition = solution.fedPosition;
   for (int a = 0; a < ActuatorCount; ++a) {

@@ -22,13 +22,14 @@ void TRelay::Redraw() {
   canvas.SetPenColor(clBlack);
   canvas.Rectangle(0, 0, 32, 30);
 
-  canvas.SetPenColor(state_ == 1 ? clBlack : clRed);
+  canvas.SetPenColor(coil_.value_or(state_ != 1) ? clRed : clBlack);
   canvas.Polyline(CoilLead);
   for (int y : CoilTurnTops) {
     canvas.Ellipse(1, y, 9, y + 5);
     const TPoint turn[] = {{2, y + 2}, {1, y + 4}, {0, y + 5}, {1, y + 6}, {2, y + 8}};
     canvas.Polyline(turn);
   }
+  canvas.SetPenColor(state_ == 1 ? clBlack : clRed);
 
   canvas.MoveTo(15, 5);
   canvas.LineTo(15, 0);

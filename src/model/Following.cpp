@@ -42,6 +42,8 @@ bool TACUmodell::Settle() {
     Relay1->SetState(relay1);
     Relay2->SetState(relay2);
   }
+  Relay1->SetCoil(outcome_.coilEnergised[0]);
+  Relay2->SetCoil(outcome_.coilEnergised[1]);
   // An actuator whose motor gets current again goes on towards its target.
   if (!stepping_) {
     for (TPartId id : AllActuators) {
@@ -63,6 +65,8 @@ void TACUmodell::FollowCircuit(TUnitCircuit* circuit) {
     Settle();
   } else {
     outcome_ = {};
+    Relay1->SetCoil(std::nullopt);
+    Relay2->SetCoil(std::nullopt);
     // Back to the rules alone: the actuators the circuit held up go on.
     for (TPartId id : AllActuators) {
       const TMotor& actuator = Actuator(id);

@@ -30,7 +30,8 @@ constexpr std::array<T, ActuatorCount> EachActuator(T value) {
 // whether the compressor's clutch is engaged.
 struct TCircuitOutcome {
   TCircuitDashes dashes{};
-  std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2
+  std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2: where the contact stands
+  std::array<bool, 2> coilEnergised{};   // whether the coil carries current enough to hold it
   std::array<bool, ActuatorCount> motorDriven{};
   bool clutchEngaged = false;
   // By actuator: the position its fed terminal drives it to, where the circuit says (-1: the

@@ -48,6 +48,7 @@ class TRulesCircuit : public TUnitCircuit {
       outcome.dashes[entry.wire] = static_cast<std::uint8_t>(entry.direction + 1);
     });
     outcome.relayEnergised = {state.relays[0] == 0, state.relays[1] == 0};
+    outcome.coilEnergised = outcome.relayEnergised;
     outcome.motorDriven.fill(true);
     outcome.clutchEngaged = rules.CompressorRunning();
     return outcome;
@@ -197,6 +198,57 @@ TEST(Following, TheFrameAndTheRelaysFollowTheCircuit) {
     }
     EXPECT_EQ(state.relays, c.relays) << c.what;
     EXPECT_EQ(state.CompressorRunning(), c.compressor) << c.what;
+    unit.FollowCircuit(nullptr);
+  }
+}
+
+// A relay's picture shows its coil red while the coil carries current and its contact red and
+// swung over while pulled in; a stuck relay or a broken coil shows the two apart.
+TEST(Following, RelayPicturesShowTheCoilAndTheContactApart) {
+  using K = TFaultKind;
+  using P = TPartId;
+  struct TCase {
+    const char* what;
+    std::vector<TFault> faults;
+    int upper;
+    P relay;
+    bool coil;
+    bool contact;
+  };
+  const TCase cases[] = {
+      {"sound, pulled in", {}, -2, P::Relay1, true, true},
+      {"stuck closed with no voltage on its coil",
+       {PartFault(K::RelayStuckClosed, P::Relay1)},
+       0,
+       P::Relay1,
+       false,
+       true},
+      {"stuck open with its coil fed",
+       {PartFault(K::RelayStuckOpen, P::Relay2)},
+       2,
+       P::Relay2,
+       true,
+       false},
+      {"a broken coil carries nothing",
+       {PartFault(K::RelayCoilOpen, P::Relay2)},
+       3,
+       P::Relay2,
+       false,
+       false},
+  };
+  TModelFixture f;
+  TModelUnit unit(*f.model);
+  TSolver solver(Circuit());
+  TCircuitFollower follower(solver);
+  for (const TCase& c : cases) {
+    follower.SetFaults(c.faults);
+    unit.Restore(ControlState(c.upper, 0));
+    unit.FollowCircuit(&follower);
+    const TPartRow& row = Part(c.relay);
+    const TColor coil = unit.Picture().Pixel(row.left + 4, row.top + 7);       // a turn
+    const TColor contact = unit.Picture().Pixel(row.left + 25, row.top + 22);  // either way
+    EXPECT_EQ(coil, c.coil ? clRed : clBlack) << c.what;
+    EXPECT_EQ(contact, c.contact ? clRed : clBlack) << c.what;
     unit.FollowCircuit(nullptr);
   }
 }
