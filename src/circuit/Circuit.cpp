@@ -282,6 +282,21 @@ TCircuit::TCircuit() {
   for (int n = 0; n < nodeCount_; ++n) {
     if (nodeNames_[n].empty()) nodeNames_[n] = "node " + std::to_string(n);
   }
+  // Each node's elements, in one list.
+  nodeStart_.assign(nodeCount_ + 1, 0);
+  for (const TElement& element : elements_) {
+    for (int end : {element.from, element.to}) {
+      if (end != GroundNode) ++nodeStart_[end + 1];
+    }
+  }
+  for (int n = 0; n < nodeCount_; ++n) nodeStart_[n + 1] += nodeStart_[n];
+  nodeElements_.assign(nodeStart_.back(), -1);
+  std::vector<int> filled(nodeStart_.begin(), nodeStart_.end() - 1);
+  for (int e = 0; e < static_cast<int>(elements_.size()); ++e) {
+    for (int end : {elements_[e].from, elements_[e].to}) {
+      if (end != GroundNode) nodeElements_[filled[end]++] = e;
+    }
+  }
 }
 
 std::optional<int> TCircuit::PointNamed(std::string_view name) const {

@@ -93,6 +93,11 @@ class TCircuit {
   int ContactCount(TPartId part) const;
   // An actuator terminal's node, or -1 where no wire reaches it.
   int TerminalNode(TPartId actuator, int terminal) const;
+  // The elements with an end on a node.
+  std::span<const int> ElementsAt(int node) const {
+    return std::span<const int>(nodeElements_)
+        .subspan(nodeStart_[node], nodeStart_[node + 1] - nodeStart_[node]);
+  }
 
  private:
   int AddElement(TElement element);
@@ -106,4 +111,6 @@ class TCircuit {
   std::array<std::array<int, 6>, ActuatorCount> terminals_{};
   int battery_ = -1;
   int fuse_ = -1;
+  std::vector<int> nodeStart_;  // by node, and one past the last: where its elements start
+  std::vector<int> nodeElements_;
 };

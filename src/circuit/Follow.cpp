@@ -6,12 +6,63 @@
 
 #include "circuit/Values.h"
 
-TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution,
-                          std::vector<TLiveWire>& live) {
+TWireStop StopOf(const TCircuit& circuit, const TSolution& solution, int wire, TOutcomeRoom& room) {
+  const auto pieces = circuit.WirePieces(wire);
+  const int start = circuit.Element(pieces.front()).from;
+  const int end = circuit.Element(pieces.back()).to;
+  if (!solution.Fed(start) || !solution.Fed(end)) return {};
+  room.seen.resize(static_cast<std::size_t>(circuit.NodeCount()), 0);
+  room.queue.clear();
+  const int far = solution.reach[start] <= solution.reach[end] ? end : start;
+  room.queue.push_back(far);
+  room.seen[far] = 1;
+  TWireStop stop;
+  for (std::size_t next = 0; next < room.queue.size() && stop.kind == TStopKind::None; ++next) {
+    const int node = room.queue[next];
+    for (int e : circuit.ElementsAt(node)) {
+      const TElement& element = circuit.Element(e);
+      if (element.kind == TElementKind::Wire && element.wire == wire) continue;
+      const int other = element.from == node ? element.to : element.from;
+      if (solution.conducting[e] != 0) {
+        const bool passive = element.kind == TElementKind::Wire ||
+                             element.kind == TElementKind::Contact ||
+                             element.kind == TElementKind::Fuse;
+        if (passive && other != GroundNode && room.seen[other] == 0 &&
+            std::abs(solution.current[e]) <= nominal::LiveAmps) {
+          room.seen[other] = 1;
+          room.queue.push_back(other);
+        }
+        continue;
+      }
+      switch (element.kind) {
+        case TElementKind::Contact:
+          stop = {TStopKind::OpenContact, element.part, static_cast<std::uint8_t>(element.number)};
+          break;
+        case TElementKind::Diode: stop = {TStopKind::Diode, element.part, 0}; break;
+        case TElementKind::ActuatorInput:
+          stop = {TStopKind::Terminal, element.part, static_cast<std::uint8_t>(element.number)};
+          break;
+        case TElementKind::RelayCoil: stop = {TStopKind::BrokenCoil, element.part, 0}; break;
+        case TElementKind::Wire:
+          stop = {TStopKind::BrokenWire, TPartId::Battery, static_cast<std::uint8_t>(element.wire)};
+          break;
+        case TElementKind::Fuse: stop = {TStopKind::BlownFuse, element.part, 0}; break;
+        default: continue;
+      }
+      break;
+    }
+  }
+  for (int node : room.queue) room.seen[node] = 0;
+  return stop;
+}
+
+TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution, TOutcomeRoom& room) {
   TCircuitOutcome outcome;
-  LiveWires(circuit, solution, live);
-  for (const TLiveWire& wire : live) {
+  LiveWires(circuit, solution, room.live);
+  for (const TLiveWire& wire : room.live) {
     outcome.dashes[wire.wire] = static_cast<std::uint8_t>(wire.direction + 1);
+    outcome.carrying[wire.wire] = wire.amps > 0.0;
+    if (wire.amps <= 0.0) outcome.stops[wire.wire] = StopOf(circuit, solution, wire.wire, room);
   }
   outcome.relayEnergised = solution.relayEnergised;
   for (TPartId relay : {TPartId::Relay1, TPartId::Relay2}) {
@@ -54,5 +105,5 @@ TCircuitOutcome TCircuitFollower::Decide(const TUnitState& state) {
     return fault.kind == TFaultKind::BlownFuse;
   });
   if (solution.fuseBlown && !blown) bench_.push_back({TFaultKind::BlownFuse});
-  return OutcomeOf(solver_.Circuit(), solution, live_);
+  return OutcomeOf(solver_.Circuit(), solution, room_);
 }

@@ -7,10 +7,21 @@
 #include "circuit/Solver.h"
 #include "model/Unit.h"
 
-// What a solve decides for the unit: the wires carrying current and which way, the relays,
-// the motors that turn, the clutch. `live` is room to work in (warm: no allocation).
-TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution,
-                          std::vector<TLiveWire>& live);
+// Room for OutcomeOf to work in (warm: no allocation).
+struct TOutcomeRoom {
+  std::vector<TLiveWire> live;
+  std::vector<int> queue;
+  std::vector<std::uint8_t> seen;  // by node
+};
+
+// What a solve decides for the unit: the live wires and which way, which of them carry current
+// and where the others end, the relays, the motors that turn, the clutch.
+TCircuitOutcome OutcomeOf(const TCircuit& circuit, const TSolution& solution, TOutcomeRoom& room);
+
+// Where a live wire that carries no current ends: the nearest element beyond its far end (the
+// end the feed reaches last), across conductors that carry none either, that lets no current
+// through; TStopKind::None where there is none.
+TWireStop StopOf(const TCircuit& circuit, const TSolution& solution, int wire, TOutcomeRoom& room);
 
 // The unit as the circuit it follows leaves it once every actuator whose motor turns has come
 // to where its fed terminal drives it: as a car driven for a while with its faults stands.
@@ -36,5 +47,5 @@ class TCircuitFollower : public TUnitCircuit {
   std::vector<TFault> faults_;
   std::vector<TFault> bench_;
   TBattery battery_ = TBattery::Connected;
-  std::vector<TLiveWire> live_;
+  TOutcomeRoom room_;
 };

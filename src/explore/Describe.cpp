@@ -41,8 +41,31 @@ TWireFlow FlowOf(const TFlowInputs& inputs, int wire) {
   return flow;
 }
 
+std::string StopWords(const TWireStop& stop) {
+  const std::string part = Part(stop.part).name;
+  const std::string number = std::to_string(stop.number);
+  switch (stop.kind) {
+    case TStopKind::None: return {};
+    case TStopKind::OpenContact:
+      switch (Part(stop.part).kind) {
+        case TPartKind::Relay:
+          return part + "'s contact 30 to " + (stop.number == 1 ? "87" : "87a") + ", which is open";
+        case TPartKind::Lever:
+          return part + "'s contact for position " + number + ", which is open";
+        default: return part + "'s contact " + number + ", which is open";
+      }
+    case TStopKind::Diode: return part + ", which lets no current through that way";
+    case TStopKind::Terminal:
+      return part + "'s terminal " + number + ", which lets no current in now";
+    case TStopKind::BrokenCoil: return part + "'s coil, which is broken";
+    case TStopKind::BrokenWire: return "a break in W" + number;
+    case TStopKind::BlownFuse: return part + ", which is blown";
+  }
+  return {};
+}
+
 std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
-                         const TFlowInputs& inputs, int wire) {
+                         const TFlowInputs& inputs, int wire, const TCircuitOutcome* circuit) {
   const TWireShape& shape = diagram.Wire(wire);
   const TWireFlow flow = FlowOf(inputs, wire);
   std::string text = "W" + std::to_string(wire) + ": " + CableName(shape.colour, shape.tracer) +
@@ -58,6 +81,11 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
     const TCurrentFlow current = CurrentFlowOf(diagram, connections, inputs);
     text += "; from " + SourcesText(diagram, connections, current, wire) + " to " +
             DestinationsText(diagram, connections, current, wire);
+    if (circuit != nullptr && !circuit->carrying[wire]) {
+      const std::string stop = StopWords(circuit->stops[wire]);
+      text += stop.empty() ? "; fed, but no current flows in it"
+                           : "; fed, but no current flows in it: it ends at " + stop;
+    }
   } else {
     text += "; dead; between " + DescribeEnd(diagram, ends[0]) + " and " +
             DescribeEnd(diagram, ends[1]);
@@ -130,8 +158,7 @@ std::string DescribePart(const TUnitState& state, TPartId part) {
     case TPartKind::CamWheel: {
       const bool upper = p.index < 4;
       return name + ": a cam disc turned by the " + (upper ? "upper" : "lower") +
-             " selector, now at " +
-             SelectorNotchWords(upper ? 0 : 1, state.WheelNotch(p.index)) +
+             " selector, now at " + SelectorNotchWords(upper ? 0 : 1, state.WheelNotch(p.index)) +
              "; its contacts switch the wires that meet it";
     }
     case TPartKind::Diode:
@@ -157,7 +184,9 @@ std::string DescribePart(const TUnitState& state, TPartId part) {
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
                         const TUnitState& state, const THit& hit) {
   switch (hit.kind) {
-    case THit::TKind::Wire: return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire);
+    case THit::TKind::Wire:
+      return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire,
+                          state.circuit ? &*state.circuit : nullptr);
     case THit::TKind::Part: return DescribePart(diagram, state, hit.part);
     case THit::TKind::Paper: break;
   }

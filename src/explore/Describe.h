@@ -7,6 +7,7 @@
 #include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "model/FlowRules.h"
+#include "model/Unit.h"
 
 // Words for what the diagram shows, from the model's state alone (no widgets): for the status
 // bar, tool tips, the trace panel and assistive technology.
@@ -28,9 +29,15 @@ TWireFlow FlowOf(const TFlowInputs& inputs, int wire);
 
 // "W30: red with green tracer; live, yellow dashes running rightward; from W29 to Right
 // recirculation flap, terminal 1": where the current comes from and where it goes. A live
-// wire too short for a dash is "live (too short to show a dash)".
+// wire too short for a dash is "live (too short to show a dash)". Under a circuit with faults
+// (`circuit`, its verdict), a live wire that carries no current says where it ends.
 std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connections,
-                         const TFlowInputs& inputs, int wire);
+                         const TFlowInputs& inputs, int wire,
+                         const TCircuitOutcome* circuit = nullptr);
+
+// Where a live wire that carries no current ends, in words: "Cam wheel 3's contact 3, which is
+// open"; empty for TStopKind::None.
+std::string StopWords(const TWireStop& stop);
 
 // A selector's notch in words, the number with its meaning, the same wherever a notch is
 // named: "1 (heating, 1 of 4)", "0 (neutral)", "-2 (cooling, 2 of 4)" for the upper one (0);

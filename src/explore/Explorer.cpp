@@ -180,7 +180,8 @@ void TExplorer::AskWhichWireToTrace() {
   QStringList wires;
   for (int n = 1; n <= TDiagram::WireCount; ++n) {
     const TWireShape& wire = diagram_.Wire(n);
-    wires << QString("W%1: %2").arg(n).arg(QString::fromStdString(CableName(wire.colour, wire.tracer)));
+    wires << QString("W%1: %2").arg(n).arg(
+        QString::fromStdString(CableName(wire.colour, wire.tracer)));
   }
   bool chosen = false;
   const int current = std::max(trace_.Pinned(), 1) - 1;
@@ -237,8 +238,10 @@ void TExplorer::RefreshExplanation() {
     }
     return;
   }
+  const TUnitState state = unit->State();
   explanation_->setText(QString::fromStdString(
-      ExplainWire(diagram_, Connections(), unit->State().FlowInputs(), trace_.Pinned())));
+      ExplainWire(diagram_, Connections(), state.FlowInputs(), trace_.Pinned(),
+                  state.circuit ? &*state.circuit : nullptr)));
   traceDock_->setWindowTitle(
       QString("Trace of W%1 (Escape or a click on bare paper ends it)").arg(trace_.Pinned()));
   if (!traceDock_->isVisible()) {
@@ -252,17 +255,17 @@ bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &view_) {
     // A control over the diagram: named like the part it stands for, by its place.
     auto* control = qobject_cast<QWidget*>(watched);
-    if (control == nullptr || std::find(controls_.begin(), controls_.end(), control) == controls_.end())
+    if (control == nullptr ||
+        std::find(controls_.begin(), controls_.end(), control) == controls_.end())
       return false;
-    const QPoint centre = view_.ToModel(view_.mapFromGlobal(control->mapToGlobal(control->rect().center())));
+    const QPoint centre =
+        view_.ToModel(view_.mapFromGlobal(control->mapToGlobal(control->rect().center())));
     switch (event->type()) {
       case QEvent::Enter:
-      case QEvent::MouseMove:
-        PointerAt(centre.x(), centre.y());
-        break;
+      case QEvent::MouseMove: PointerAt(centre.x(), centre.y()); break;
       case QEvent::ToolTip:
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), DescribeAt(centre.x(), centre.y()),
-                           control);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           DescribeAt(centre.x(), centre.y()), control);
         return true;
       default: break;
     }

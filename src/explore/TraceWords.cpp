@@ -72,7 +72,8 @@ std::string ConditionText(const TFlowCondition& condition) {
     return InputName(condition.input) + (condition.value == 0 ? " is pushed in" : " is pulled out");
   }
   // A selector's notch with its meaning, in the words the status bar and the knobs use.
-  if (condition.input == TFlowInput::UpperSelector || condition.input == TFlowInput::LowerSelector) {
+  if (condition.input == TFlowInput::UpperSelector ||
+      condition.input == TFlowInput::LowerSelector) {
     const int selector = condition.input == TFlowInput::UpperSelector ? 0 : 1;
     const std::string name = InputName(condition.input);
     const bool aroundNeutral = selector == 0 && condition.value == 0;
@@ -112,13 +113,22 @@ std::string PathText(const TDiagram& diagram, const TConnectionTable& connection
 }
 
 std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TFlowInputs& inputs, int wire) {
+                        const TFlowInputs& inputs, int wire, const TCircuitOutcome* circuit) {
   const std::string name = "W" + std::to_string(wire);
   if (inputs.circuit) {
-    // The circuit with its faults decides, not the rules.
-    // Live: fed from the battery, whether or not current flows in it now.
+    // The circuit with its faults decides, not the rules. Live: fed from the battery, whether
+    // or not current flows in it now.
     if (inputs.dashes[wire] != 0) {
-      return name + " is live now, fed from the battery, as the circuit with its faults decides." +
+      std::string how = " is live now, fed from the battery";
+      if (circuit != nullptr && circuit->carrying[wire]) {
+        how = " is live now: current flows in it from the battery";
+      } else if (circuit != nullptr) {
+        const std::string stop = StopWords(circuit->stops[wire]);
+        how = stop.empty() ? " is live now: fed from the battery, though no current flows in it"
+                           : " is live now: fed from the battery, it ends at " + stop +
+                                 ", so no current flows in it";
+      }
+      return name + how + ", as the circuit with its faults decides." +
              "\nPath from feed to return: " + PathText(diagram, connections, inputs, wire);
     }
     return name + " is dead now: the battery does not feed it, as the circuit with its faults " +

@@ -7,6 +7,7 @@
 #include "explore/Connections.h"
 #include "explore/Diagram.h"
 #include "model/FlowRules.h"
+#include "model/Unit.h"
 
 // The rule (or alternative) that powers a wire in a state, or null for a dead wire.
 const TFlowRule* PoweringRule(const TFlowInputs& inputs, int wire);
@@ -27,9 +28,11 @@ std::string RuleConditionText(const TFlowRule& rule);
 
 // Why a wire is live now (the rule that powers it, its condition and the path in order from
 // the feed to the return), or, for a dead wire, what would make it live. Where a circuit with
-// faults decides the current, whether it carries current, and its path.
+// faults decides the current (`circuit`, its verdict), whether the wire is fed, whether current
+// flows in it or where it ends, and its path.
 std::string ExplainWire(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TFlowInputs& inputs, int wire);
+                        const TFlowInputs& inputs, int wire,
+                        const TCircuitOutcome* circuit = nullptr);
 
 // The wires of the live path through `wire`, in order from the feed to the return, with the
 // parts between them: "Cam wheel 4, W12, W13, Upper air lever". Empty for a dead wire.

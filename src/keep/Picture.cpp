@@ -362,7 +362,9 @@ std::vector<QString> CaptionLines(const TUnit& unit, int pinnedWire) {
   if (pinnedWire >= 1 && pinnedWire <= WireCount) {
     const TDiagram diagram = DiagramOf(unit);
     const QStringList explanation =
-        Words(ExplainWire(diagram, BuildConnections(diagram), inputs, pinnedWire)).split('\n');
+        Words(ExplainWire(diagram, BuildConnections(diagram), inputs, pinnedWire,
+                          state.circuit ? &*state.circuit : nullptr))
+            .split('\n');
     lines.push_back(QString("Traced W%1: ").arg(pinnedWire) + explanation.front());
     for (qsizetype i = 1; i < explanation.size(); ++i) lines.push_back(explanation[i]);
   }

@@ -25,11 +25,36 @@ constexpr std::array<T, ActuatorCount> EachActuator(T value) {
   return values;
 }
 
+// What stops the current at the far end of a live wire that carries none: a part's open
+// contact (its number on the part: a cam wheel's 1.., an air lever's position, a relay's 1 for
+// 30 to 87 and 2 for 30 to 87a), a diode the current would cross the wrong way (or an open
+// one), an actuator's terminal that lets none in (`number`: the terminal), a relay's broken coil,
+// a wire broken by a fault (`number`: the wire), the blown fuse.
+enum class TStopKind : std::uint8_t {
+  None,
+  OpenContact,
+  Diode,
+  Terminal,
+  BrokenCoil,
+  BrokenWire,
+  BlownFuse
+};
+struct TWireStop {
+  TStopKind kind = TStopKind::None;
+  TPartId part = TPartId::Battery;
+  std::uint8_t number = 0;
+
+  bool operator==(const TWireStop&) const = default;
+};
+
 // What a circuit behind the diagram decides for the unit while faults are in it: which wires
-// carry current and which way, which relays pull in, which actuators' motors get current, and
-// whether the compressor's clutch is engaged.
+// are live and which way (and of those, which carry current, and where the others end), which
+// relays pull in, which actuators' motors get current, and whether the compressor's clutch is
+// engaged.
 struct TCircuitOutcome {
   TCircuitDashes dashes{};
+  std::array<bool, WireCount + 1> carrying{};
+  std::array<TWireStop, WireCount + 1> stops{};
   std::array<bool, 2> relayEnergised{};  // Relay 1, Relay 2: where the contact stands
   std::array<bool, 2> coilEnergised{};   // whether the coil carries current enough to hold it
   std::array<bool, ActuatorCount> motorDriven{};

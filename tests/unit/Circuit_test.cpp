@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +17,7 @@
 #include "ModelFixture.h"
 #include "circuit/Exercise.h"
 #include "circuit/Faults.h"
+#include "circuit/Follow.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"
 #include "model/FlowRules.h"
@@ -149,10 +150,12 @@ TEST(Circuit, TurnsLeaveTheRelaysWhereTheCircuitKeepsThem) {
 // (9 upper notches x 5 lower notches x 4 x 4 lever positions, the relays as the turns leave
 // them). The live wires (carrying current, or fed from the battery to a dead end: an open
 // contact, a blocking diode, relay 1's contact 87) are the drawn ones, running the drawn way;
-// and a wire that carries current is drawn, the way it flows.
+// a wire that carries current is drawn, the way it flows; and every drawn wire without current
+// names the open contact or the diode where it ends.
 TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
   TSolver solver(Circuit());
   std::vector<TLiveWire> live;
+  TOutcomeRoom room;
   int states = 0;
   int agreeing = 0;
   int drawnRuns = 0;
@@ -178,6 +181,10 @@ TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
           for (const TLiveWire& wire : live) {
             found[wire.wire] = wire.direction;
             carrying += wire.amps > 0.0 ? 1 : 0;
+            if (wire.amps > 0.0) continue;
+            const TStopKind stop = StopOf(Circuit(), solution, wire.wire, room).kind;
+            EXPECT_TRUE(stop == TStopKind::OpenContact || stop == TStopKind::Diode)
+                << "W" << wire.wire << " ends nowhere named, " << where;
           }
           EXPECT_EQ(found, drawn) << where;
           agreeing += found == drawn ? 1 : 0;
@@ -210,7 +217,8 @@ TEST(Circuit, AFedTerminalDrivesItsActuatorWhereTheControlsDo) {
           unit.Restore(StateOf(0, 0));
           unit.MoveLever(TLeverId::Upper, upperLever);
           unit.MoveLever(TLeverId::Lower, lowerLever);
-          for (int i = 0; i < lower; ++i) unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+          for (int i = 0; i < lower; ++i)
+            unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
           for (int i = 0; i < std::abs(upper); ++i) {
             unit.TurnSelector(TSelectorId::Upper,
                               upper < 0 ? TNotchDirection::Lower : TNotchDirection::Higher);
@@ -224,8 +232,8 @@ TEST(Circuit, AFedTerminalDrivesItsActuatorWhereTheControlsDo) {
                                        ? TPartId::LeftRecirculationFlap
                                        : actuator;
             EXPECT_EQ(solution.fedPosition[ActuatorIndex(actuator)], state.Target(leader))
-                << Part(actuator).name << ", U " << upper << ", L " << lower << ", A "
-                << upperLever << ", Q " << lowerLever;
+                << Part(actuator).name << ", U " << upper << ", L " << lower << ", A " << upperLever
+                << ", Q " << lowerLever;
             EXPECT_TRUE(solution.motorDriven[ActuatorIndex(actuator)]) << Part(actuator).name;
           }
         }
@@ -340,10 +348,10 @@ TEST(Circuit, MetersReadLikeAWorkshopMeter) {
   EXPECT_EQ(OhmmeterWords(Ohmmeter(solver, fuseOut, Node("Fuse 11, battery side"),
                                    Node("Fuse 11, load side"))),
             "OL");
-  EXPECT_LT(Ohmmeter(solver, disconnected, Node("Fuse 11, battery side"),
-                     Node("Fuse 11, load side"))
-                .ohms,
-            0.01);
+  EXPECT_LT(
+      Ohmmeter(solver, disconnected, Node("Fuse 11, battery side"), Node("Fuse 11, load side"))
+          .ohms,
+      0.01);
 
   // Diode 4 has no other path between its ends; tested in the circuit, the others read the
   // forward drops of a parallel path the wrong way round (1.41 V: two diodes), as a real

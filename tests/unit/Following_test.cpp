@@ -444,13 +444,38 @@ TEST(Following, TheWordsFollowTheCircuit) {
   EXPECT_EQ(ExplainWire(diagram, connections, state.FlowInputs(), 100),
             "W100 is dead now: the battery does not feed it, as the circuit with its faults "
             "decides.");
-  const std::string live = ExplainWire(diagram, connections, state.FlowInputs(), 45);
-  EXPECT_EQ(live.rfind("W45 is live now, fed from the battery, as the circuit with its faults "
-                       "decides.\n"
-                       "Path from feed to return: ",
-                       0),
-            0u)
-      << live;
+  // A live wire carries current, or is fed up to where something lets none through.
+  const std::pair<int, const char*> live[] = {
+      {45, "W45 is live now: current flows in it from the battery, as the circuit with its "
+           "faults decides.\nPath from feed to return: "},
+      {53, "W53 is live now: fed from the battery, it ends at Cam wheel 3's contact 4, which is "
+           "open, so no current flows in it, as the circuit with its faults decides.\nPath from "
+           "feed to return: "},
+  };
+  for (const auto& [wire, says] : live) {
+    const std::string words =
+        ExplainWire(diagram, connections, state.FlowInputs(), wire, &*state.circuit);
+    EXPECT_EQ(words.rfind(says, 0), 0u) << words;
+  }
+  const std::string hover =
+      DescribeWire(diagram, connections, state.FlowInputs(), 53, &*state.circuit);
+  EXPECT_NE(hover.find("; fed, but no current flows in it: it ends at Cam wheel 3's contact 4, "
+                       "which is open"),
+            std::string::npos)
+      << hover;
+  // Where the far end stops, in words, for each kind of stop.
+  const std::pair<TWireStop, const char*> stops[] = {
+      {{TStopKind::OpenContact, TPartId::Relay2, 2}, "Relay 2's contact 30 to 87a, which is open"},
+      {{TStopKind::OpenContact, TPartId::UpperLever, 2},
+       "Upper air lever's contact for position 2, which is open"},
+      {{TStopKind::Diode, TPartId::Diode7, 0}, "Diode 7, which lets no current through that way"},
+      {{TStopKind::Terminal, TPartId::WaterTap, 1},
+       "Water tap's terminal 1, which lets no current in now"},
+      {{TStopKind::BrokenCoil, TPartId::Relay1, 0}, "Relay 1's coil, which is broken"},
+      {{TStopKind::BrokenWire, TPartId::Battery, 52}, "a break in W52"},
+      {{TStopKind::BlownFuse, TPartId::Fuse, 0}, "Fuse 11, which is blown"},
+  };
+  for (const auto& [stop, says] : stops) EXPECT_EQ(StopWords(stop), says);
   EXPECT_FALSE(FlowOf(state.FlowInputs(), 100).live);
   EXPECT_TRUE(FlowOf(state.FlowInputs(), 45).live);
 }
