@@ -14,37 +14,26 @@ struct TKindRow {
   TFaultKind kind;
   const char* name;
   bool onWire;
+  // The part kind a part fault must lie on; a contact's (a cam wheel's or an air lever's) is
+  // checked on its own.
+  std::optional<TPartKind> part;
 };
 
 constexpr std::array<TKindRow, FaultKindCount> KindRows{{
-    {TFaultKind::OpenWire, "open wire", true},
-    {TFaultKind::HighResistance, "high resistance", true},
-    {TFaultKind::ShortToGround, "short to ground", true},
-    {TFaultKind::BlownFuse, "blown fuse", false},
-    {TFaultKind::RelayStuckOpen, "relay stuck open", false},
-    {TFaultKind::RelayStuckClosed, "relay stuck closed", false},
-    {TFaultKind::RelayCoilOpen, "relay coil open", false},
-    {TFaultKind::DiodeOpen, "diode open", false},
-    {TFaultKind::DiodeShorted, "diode shorted", false},
-    {TFaultKind::ActuatorSeized, "actuator seized", false},
-    {TFaultKind::ContactOpen, "contact open", false},
+    {TFaultKind::OpenWire, "open wire", true, std::nullopt},
+    {TFaultKind::HighResistance, "high resistance", true, std::nullopt},
+    {TFaultKind::ShortToGround, "short to ground", true, std::nullopt},
+    {TFaultKind::BlownFuse, "blown fuse", false, TPartKind::Fuse},
+    {TFaultKind::RelayStuckOpen, "relay stuck open", false, TPartKind::Relay},
+    {TFaultKind::RelayStuckClosed, "relay stuck closed", false, TPartKind::Relay},
+    {TFaultKind::RelayCoilOpen, "relay coil open", false, TPartKind::Relay},
+    {TFaultKind::DiodeOpen, "diode open", false, TPartKind::Diode},
+    {TFaultKind::DiodeShorted, "diode shorted", false, TPartKind::Diode},
+    {TFaultKind::ActuatorSeized, "actuator seized", false, TPartKind::Actuator},
+    {TFaultKind::ContactOpen, "contact open", false, std::nullopt},
 }};
 
 const TKindRow& RowOf(TFaultKind kind) { return KindRows[static_cast<int>(kind)]; }
-
-// The part kind a part fault must lie on.
-std::optional<TPartKind> PartKindFor(TFaultKind kind) {
-  switch (kind) {
-    case TFaultKind::BlownFuse: return TPartKind::Fuse;
-    case TFaultKind::RelayStuckOpen:
-    case TFaultKind::RelayStuckClosed:
-    case TFaultKind::RelayCoilOpen: return TPartKind::Relay;
-    case TFaultKind::DiodeOpen:
-    case TFaultKind::DiodeShorted: return TPartKind::Diode;
-    case TFaultKind::ActuatorSeized: return TPartKind::Actuator;
-    default: return std::nullopt;
-  }
-}
 
 const char* PartKindWords(TPartKind kind) {
   switch (kind) {
@@ -113,7 +102,7 @@ std::string FaultMisfit(const TFault& fault) {
     }
     return {};
   }
-  const TPartKind wanted = *PartKindFor(fault.kind);
+  const TPartKind wanted = *RowOf(fault.kind).part;
   if (part.kind != wanted) return std::string(part.name) + " is not " + PartKindWords(wanted);
   return {};
 }

@@ -10,6 +10,12 @@
 #include "circuit/PartEnds.h"
 #include "circuit/Values.h"
 
+// How the solver is laid out: each element kind says in one row of KindRows how it stamps
+// itself into the matrix (on the bench, and under an ohmmeter), what its current changes after
+// a solve, what the solution shows of it and whether the battery's feed crosses it. A fault is
+// one row of FaultRows: the element it lies on and how it edits that element for the solve.
+// Solve and Resistance stamp through the same function, Stamp.
+
 namespace {
 
 using TMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
@@ -35,6 +41,271 @@ struct TSlots {
 
 constexpr double Tiny = 1e-6;
 
+int RelayIndex(TPartId part) { return part == TPartId::Relay1 ? 0 : 1; }
+
+// An element as one solve has it: the circuit's element with the faults' edits, and what the
+// rounds of the solve change in it.
+struct TLive {
+  double ohms = 0.0;
+  double source = 0.0;        // this round: volts in series, driving current from `from` to `to`
+  std::uint8_t broken = 0;    // open: a broken wire or coil, a blown fuse, an open contact or diode
+  std::uint8_t bypassed = 0;  // a shorted diode: a resistance both ways, no drop
+  std::uint8_t seized = 0;    // a motor that cannot turn
+  std::int8_t held = -1;      // a coil's relay stuck released (0) or pulled in (1)
+  std::uint8_t on = 0;        // a diode conducting
+};
+
+// One round's conditions, the same for every element.
+struct TRound {
+  const TUnitState& state;
+  std::array<bool, 2> relays;  // pulled in
+  bool batteryIn;
+};
+
+// Whether an element conducts in a round, and the source in series with it.
+struct TStamp {
+  bool conducts;
+  double source;
+};
+
+// An element's voltage (from `from` to `to`) and current after a solve.
+struct TReading {
+  double across;
+  double amps;
+};
+
+// What a round's currents would change, element by element.
+struct TChanges {
+  bool diodes = false;               // a diode turned on or off
+  std::array<int, 2> pulls{-1, -1};  // a relay's coil would pull it in (1) or let it go (0)
+  TLive* blowing = nullptr;          // a fuse carrying more than its rating
+};
+
+// Room for the solution's summary, element by element.
+struct TShowing {
+  std::array<double, ActuatorCount> fedAmps{};
+};
+
+// Whether a contact is closed by the controls and relays.
+bool Closed(const TElement& element, const TUnitState& state, const std::array<bool, 2>& relays) {
+  auto bit = [&](int index) {
+    return index >= 0 && index < 16 && (element.closedAt & (1u << index)) != 0;
+  };
+  switch (element.switchedBy) {
+    case TSwitchedBy::UpperSelector: return bit(state.Selector(TSelectorId::Upper) + 4);
+    case TSwitchedBy::LowerSelector: return bit(state.Selector(TSelectorId::Lower) + 4);
+    case TSwitchedBy::UpperLever: return bit(state.Lever(TLeverId::Upper));
+    case TSwitchedBy::LowerLever: return bit(state.Lever(TLeverId::Lower));
+    case TSwitchedBy::Relay:
+      return (element.closedAt &
+              (relays[RelayIndex(element.part)] ? ClosedEnergised : ClosedReleased)) != 0;
+  }
+  return false;
+}
+
+// Stamps.
+
+// A resistance, unless a fault broke it.
+TStamp Intact(const TElement&, const TLive& live, const TRound&) { return {live.broken == 0, 0.0}; }
+
+// The battery: its EMF behind its internal resistance, while it is connected.
+TStamp BatteryOnBench(const TElement& element, const TLive&, const TRound& round) {
+  return {round.batteryIn, element.volts};
+}
+
+// An ohmmeter is used with the battery out of the circuit.
+TStamp Out(const TElement&, const TLive&, const TRound&) { return {false, 0.0}; }
+
+// A contact closes by the controls or its relay (those a round has; at rest for a meter,
+// unless stuck).
+TStamp SwitchedContact(const TElement& element, const TLive& live, const TRound& round) {
+  return {live.broken == 0 && Closed(element, round.state, round.relays), 0.0};
+}
+
+// A diode (or an actuator's input): its forward drop behind its small resistance while it
+// conducts; a shorted one is a resistance both ways.
+TStamp DiodeOnBench(const TElement& element, const TLive& live, const TRound&) {
+  if (live.bypassed != 0) return {live.broken == 0, 0.0};
+  return {live.broken == 0 && live.on != 0, element.volts};
+}
+
+// A meter's few tenths of a volt do not open a diode; a shorted one conducts.
+TStamp DiodeUnderMeter(const TElement&, const TLive& live, const TRound&) {
+  return {live.broken == 0 && live.bypassed != 0, 0.0};
+}
+
+// After a solve: what an element's current changes.
+
+// A diode conducts once its anode stands a forward drop above its cathode, and stops once its
+// current would run backwards.
+void DiodeTurns(const TElement& element, TLive& live, const TReading& reading, const TRound&,
+                TChanges& changes) {
+  if (live.broken != 0 || live.bypassed != 0) return;
+  if (live.on != 0 && reading.amps < -Tiny) {
+    live.on = 0;
+    changes.diodes = true;
+  } else if (live.on == 0 && reading.across > element.volts + Tiny) {
+    live.on = 1;
+    changes.diodes = true;
+  }
+}
+
+// A relay pulls in above its coil's pull-in voltage, drops out below its drop-out voltage and
+// keeps its state between; a stuck one stays as it is.
+void CoilMovesRelay(const TElement& element, TLive& live, const TReading& reading,
+                    const TRound& round, TChanges& changes) {
+  if (live.held >= 0) return;
+  const int r = RelayIndex(element.part);
+  const double volts = reading.amps * element.ohms;
+  if (!round.relays[r] && volts >= nominal::RelayPullInVolts) {
+    changes.pulls[r] = 1;
+  } else if (round.relays[r] && volts <= nominal::RelayDropOutVolts) {
+    changes.pulls[r] = 0;
+  }
+}
+
+// A fuse blows above its rating.
+void FuseBlows(const TElement&, TLive& live, const TReading& reading, const TRound&,
+               TChanges& changes) {
+  if (live.broken == 0 && std::abs(reading.amps) > nominal::FuseRatingAmps) changes.blowing = &live;
+}
+
+// What the solution shows of an element.
+
+void ClutchEngages(const TElement& element, const TLive&, double amps, TSolution& solution,
+                   TShowing&) {
+  solution.clutchEngaged = amps * element.ohms >= nominal::ClutchPullInVolts;
+}
+
+void MotorTurns(const TElement& element, const TLive& live, double amps, TSolution& solution,
+                TShowing&) {
+  const int a = ActuatorIndex(element.part);
+  solution.motorVolts[a] = amps * live.ohms;
+  solution.motorDriven[a] = live.seized == 0 && solution.motorVolts[a] >= nominal::MotorStallVolts;
+}
+
+// An actuator's fed terminal: the one whose input carries most current.
+void InputFeeds(const TElement& element, const TLive&, double amps, TSolution& solution,
+                TShowing& showing) {
+  if (amps <= nominal::LiveAmps) return;
+  const int a = ActuatorIndex(element.part);
+  if (amps <= showing.fedAmps[a]) return;
+  showing.fedAmps[a] = amps;
+  solution.fedPosition[a] =
+      static_cast<std::int8_t>(part_ends::TerminalPosition(element.part, element.number));
+}
+
+// Whether the battery's feed crosses an element, from its `from` end to its `to` end
+// (forward) or back.
+
+bool WhileConducting(const TLive&, bool conducting, bool) { return conducting; }
+
+// From anode to cathode only, a shorted diode both ways, an open one not at all.
+bool AnodeToCathode(const TLive& live, bool, bool forward) {
+  return live.broken == 0 && (forward || live.bypassed != 0);
+}
+
+using TStampOf = TStamp (*)(const TElement&, const TLive&, const TRound&);
+using TSettleOf = void (*)(const TElement&, TLive&, const TReading&, const TRound&, TChanges&);
+using TShowOf = void (*)(const TElement&, const TLive&, double, TSolution&, TShowing&);
+using TFeedOf = bool (*)(const TLive&, bool conducting, bool forward);
+
+struct TKindRow {
+  TElementKind kind;
+  TStampOf stamp;    // on the bench
+  TStampOf meter;    // under an ohmmeter: the battery out, relays at rest unless stuck
+  TSettleOf settle;  // after a solve, or nothing
+  TShowOf show;      // in the solution's summary, or nothing
+  TFeedOf feed;      // nothing: the feed stops here (a coil, a motor, the clutch, the battery)
+};
+
+constexpr int ElementKindCount = static_cast<int>(TElementKind::Clutch) + 1;
+
+constexpr std::array<TKindRow, ElementKindCount> KindRows{{
+    // kind, stamp, meter, settle, show, feed
+    {TElementKind::Battery, BatteryOnBench, Out, nullptr, nullptr, nullptr},
+    {TElementKind::Fuse, Intact, Intact, FuseBlows, nullptr, WhileConducting},
+    {TElementKind::Wire, Intact, Intact, nullptr, nullptr, WhileConducting},
+    {TElementKind::Contact, SwitchedContact, SwitchedContact, nullptr, nullptr, WhileConducting},
+    {TElementKind::RelayCoil, Intact, Intact, CoilMovesRelay, nullptr, nullptr},
+    {TElementKind::Diode, DiodeOnBench, DiodeUnderMeter, DiodeTurns, nullptr, AnodeToCathode},
+    {TElementKind::ActuatorInput, DiodeOnBench, DiodeUnderMeter, DiodeTurns, InputFeeds,
+     AnodeToCathode},
+    {TElementKind::Motor, Intact, Intact, nullptr, MotorTurns, nullptr},
+    {TElementKind::Clutch, Intact, Intact, nullptr, ClutchEngages, nullptr},
+}};
+
+constexpr bool RowsInKindOrder() {
+  for (int k = 0; k < ElementKindCount; ++k) {
+    if (static_cast<int>(KindRows[k].kind) != k) return false;
+  }
+  return true;
+}
+static_assert(RowsInKindOrder(), "KindRows: one row per element kind, in the enum's order");
+
+const TKindRow& RowOf(TElementKind kind) { return KindRows[static_cast<int>(kind)]; }
+
+// Faults: where a fault lies, and how it edits the element there.
+
+using TPlaceOf = int (*)(const TCircuit&, const TFault&);
+
+int WireMiddle(const TCircuit& circuit, const TFault& fault) {
+  return circuit.WireMiddle(fault.wire);
+}
+int TheFuse(const TCircuit& circuit, const TFault&) { return circuit.FuseElement(); }
+int CoilOf(const TCircuit& circuit, const TFault& fault) {
+  return circuit.ElementOf(fault.part, TElementKind::RelayCoil);
+}
+int DiodeOf(const TCircuit& circuit, const TFault& fault) {
+  return circuit.ElementOf(fault.part, TElementKind::Diode);
+}
+int MotorOf(const TCircuit& circuit, const TFault& fault) {
+  return circuit.ElementOf(fault.part, TElementKind::Motor);
+}
+int ContactOf(const TCircuit& circuit, const TFault& fault) {
+  return circuit.ContactOf(fault.part, fault.contact);
+}
+
+struct TEdit {
+  bool breaks = false;     // it no longer conducts
+  bool addsOhms = false;   // the fault's ohms in series with it
+  double ohms = 0.0;       // its ohms become these (0: as they are)
+  bool grounds = false;    // its `to` node shorted to ground
+  std::int8_t holds = -1;  // a coil's relay held released (0) or pulled in (1)
+  bool bypasses = false;   // a diode conducting both ways, without its drop
+  bool seizes = false;     // a motor that cannot turn
+};
+
+struct TFaultRow {
+  TFaultKind kind;
+  TPlaceOf at;
+  TEdit edit;
+};
+
+constexpr std::array<TFaultRow, FaultKindCount> FaultRows{{
+    {TFaultKind::OpenWire, WireMiddle, {.breaks = true}},
+    {TFaultKind::HighResistance, WireMiddle, {.addsOhms = true}},
+    {TFaultKind::ShortToGround, WireMiddle, {.grounds = true}},
+    {TFaultKind::BlownFuse, TheFuse, {.breaks = true}},
+    {TFaultKind::RelayStuckOpen, CoilOf, {.holds = 0}},
+    {TFaultKind::RelayStuckClosed, CoilOf, {.holds = 1}},
+    {TFaultKind::RelayCoilOpen, CoilOf, {.breaks = true}},
+    {TFaultKind::DiodeOpen, DiodeOf, {.breaks = true}},
+    {TFaultKind::DiodeShorted, DiodeOf, {.ohms = nominal::ShortedDiodeOhms, .bypasses = true}},
+    {TFaultKind::ActuatorSeized, MotorOf, {.ohms = nominal::SeizedMotorOhms, .seizes = true}},
+    {TFaultKind::ContactOpen, ContactOf, {.breaks = true}},
+}};
+
+constexpr bool FaultRowsInKindOrder() {
+  for (int k = 0; k < FaultKindCount; ++k) {
+    if (static_cast<int>(FaultRows[k].kind) != k) return false;
+  }
+  return true;
+}
+static_assert(FaultRowsInKindOrder(), "FaultRows: one row per fault kind, in the enum's order");
+
+enum class TMode : std::uint8_t { Bench, Meter };
+
 }  // namespace
 
 struct TSolver::TImpl {
@@ -47,23 +318,22 @@ struct TSolver::TImpl {
   TFactor factor;
   Eigen::VectorXd rhs;
   Eigen::VectorXd x;
+  std::array<int, 2> coils{-1, -1};  // the relays' coils
+  std::vector<int> settling;         // the elements whose kind settles after a solve
+  std::vector<int> showing;          // those the solution's summary shows
 
   // Per solve.
-  std::vector<std::uint8_t> broken;   // by element: open by a fault
-  std::vector<std::uint8_t> shorted;  // by element: a shorted diode
-  std::vector<std::uint8_t> on;       // by element: a diode conducting
-  std::vector<double> ohms;           // by element
+  std::vector<TLive> live;            // by element
   std::vector<int> shorts;            // nodes shorted to ground
-  std::array<int, 2> forcedRelay{};   // -1 free, 0 released, 1 pulled in
-  std::array<bool, 2> coilOpen{};
-  std::array<bool, ActuatorCount> seized{};
-  std::vector<int> parent;  // by node, and ground last: floating nodes
+  std::vector<std::uint8_t> metered;  // by element: conducting under an ohmmeter
+  std::vector<int> parent;            // by node, and ground last: floating nodes
   // The walk from the battery: by node, the elements a walk may cross from it (start..end in
   // `steps`), and the queue it works through.
   struct TStep {
     int element;
     int other;
     bool forward;  // from the element's `from` end to its `to` end
+    TFeedOf feed;
   };
   std::vector<int> stepStart;
   std::vector<TStep> steps;
@@ -75,6 +345,16 @@ struct TSolver::TImpl {
 
   void BuildPattern(const TCircuit& circuit);
   int Slot(int a, int b) const;
+
+  // The elements as the faults leave them for a solve.
+  void PutIn(const TCircuit& circuit, std::span<const TFault> faults);
+  // The relays at the start of a solve: held by a fault, else as `state` has them (nothing:
+  // at rest, as an ohmmeter finds them).
+  std::array<bool, 2> Relays(const TUnitState* state) const;
+  // Every node's leak, each element as its kind stamps it in `mode`, the shorts to ground;
+  // by element, whether it conducts into `conducting`.
+  void Stamp(const TCircuit& circuit, const TRound& round, TMode mode,
+             std::vector<std::uint8_t>& conducting);
 
   int Find(int n) {
     while (parent[n] != n) n = parent[n] = parent[parent[n]];
@@ -90,8 +370,6 @@ int SlotOf(const TMatrix& matrix, int rowIndex, int column) {
   }
   return -1;
 }
-
-int RelayIndex(TPartId part) { return part == TPartId::Relay1 ? 0 : 1; }
 
 }  // namespace
 
@@ -140,18 +418,10 @@ void TSolver::TImpl::BuildWalk(const TCircuit& circuit) {
   std::vector<std::vector<TStep>> by(nodes);
   for (int e = 0; e < static_cast<int>(elements.size()); ++e) {
     const TElement& element = elements[e];
-    if (element.from < 0 || element.to < 0) continue;
-    switch (element.kind) {
-      case TElementKind::Fuse:
-      case TElementKind::Wire:
-      case TElementKind::Contact:
-      case TElementKind::Diode:
-      case TElementKind::ActuatorInput:
-        by[element.from].push_back({e, element.to, true});
-        by[element.to].push_back({e, element.from, false});
-        break;
-      default: break;  // a coil, a motor, the clutch and the battery pass no feed on
-    }
+    const TFeedOf feed = RowOf(element.kind).feed;
+    if (element.from < 0 || element.to < 0 || feed == nullptr) continue;
+    by[element.from].push_back({e, element.to, true, feed});
+    by[element.to].push_back({e, element.from, false, feed});
   }
   stepStart.assign(nodes + 1, 0);
   for (int node = 0; node < nodes; ++node) {
@@ -161,12 +431,9 @@ void TSolver::TImpl::BuildWalk(const TCircuit& circuit) {
   queue.assign(nodes, 0);
 }
 
-// Which nodes the battery feeds: a walk from its positive terminal across the fuse, the wire
-// pieces and the contacts that conduct, and across a diode (or an actuator's input) from anode
-// to cathode only, a shorted one both ways, an open one not at all. By node, the number of
-// elements crossed to reach it, or -1.
+// Which nodes the battery feeds: a walk from its positive terminal across the elements whose
+// kind passes the feed on. By node, the number of elements crossed to reach it, or -1.
 void TSolver::TImpl::Walk(const TCircuit& circuit, bool batteryIn) {
-  const auto elements = circuit.Elements();
   std::fill(solution.reach.begin(), solution.reach.end(), -1);
   if (!batteryIn) return;
   int head = 0;
@@ -179,12 +446,9 @@ void TSolver::TImpl::Walk(const TCircuit& circuit, bool batteryIn) {
     for (int i = stepStart[node]; i < stepStart[node + 1]; ++i) {
       const TStep& step = steps[i];
       if (solution.reach[step.other] >= 0) continue;
-      const TElementKind kind = elements[step.element].kind;
-      bool passes = solution.conducting[step.element] != 0;
-      if (kind == TElementKind::Diode || kind == TElementKind::ActuatorInput) {
-        passes = broken[step.element] == 0 && (step.forward || shorted[step.element] != 0);
+      if (!step.feed(live[step.element], solution.conducting[step.element] != 0, step.forward)) {
+        continue;
       }
-      if (!passes) continue;
       solution.reach[step.other] = solution.reach[node] + 1;
       queue[tail++] = step.other;
     }
@@ -195,6 +459,67 @@ int TSolver::TImpl::Slot(int a, int b) const {
   const int ra = row[a];
   const int rb = row[b];
   return SlotOf(matrix, std::min(ra, rb), std::max(ra, rb));
+}
+
+void TSolver::TImpl::PutIn(const TCircuit& circuit, std::span<const TFault> faults) {
+  const auto elements = circuit.Elements();
+  for (std::size_t e = 0; e < elements.size(); ++e) live[e] = TLive{elements[e].ohms};
+  shorts.clear();
+  for (const TFault& fault : faults) {
+    if (!FaultMisfit(fault).empty()) continue;
+    const TFaultRow& row = FaultRows[static_cast<int>(fault.kind)];
+    const int e = row.at(circuit, fault);
+    if (e < 0) continue;
+    const TEdit& edit = row.edit;
+    TLive& element = live[e];
+    if (edit.breaks) element.broken = 1;
+    if (edit.addsOhms) element.ohms += fault.ohms;
+    if (edit.ohms > 0.0) element.ohms = edit.ohms;
+    if (edit.grounds && shorts.size() < shorts.capacity()) shorts.push_back(elements[e].to);
+    if (edit.holds >= 0) element.held = edit.holds;
+    if (edit.bypasses) element.bypassed = 1;
+    if (edit.seizes) element.seized = 1;
+  }
+}
+
+std::array<bool, 2> TSolver::TImpl::Relays(const TUnitState* state) const {
+  std::array<bool, 2> relays{};
+  for (int r = 0; r < 2; ++r) {
+    const int held = live[coils[r]].held;
+    relays[r] = held >= 0 ? held == 1 : state != nullptr && state->relays[r] == 0;
+  }
+  return relays;
+}
+
+void TSolver::TImpl::Stamp(const TCircuit& circuit, const TRound& round, TMode mode,
+                           std::vector<std::uint8_t>& conducting) {
+  const auto elements = circuit.Elements();
+  const int count = static_cast<int>(elements.size());
+  double* values = matrix.valuePtr();
+  std::fill(values, values + matrix.nonZeros(), 0.0);
+  rhs.setZero();
+  for (int node = 0; node < nodes; ++node) values[diagonal[node]] += nominal::LeakSiemens;
+  const bool meter = mode == TMode::Meter;
+  for (int e = 0; e < count; ++e) {
+    const TElement& element = elements[e];
+    const TKindRow& kind = RowOf(element.kind);
+    TLive& here = live[e];
+    const TStamp stamp = (meter ? kind.meter : kind.stamp)(element, here, round);
+    conducting[e] = stamp.conducts ? 1 : 0;
+    here.source = stamp.conducts ? stamp.source : 0.0;
+    if (!stamp.conducts) continue;
+    const double g = 1.0 / here.ohms;
+    const TSlots& s = slots[e];
+    if (s.from >= 0) values[s.from] += g;
+    if (s.to >= 0) values[s.to] += g;
+    if (s.pair >= 0) values[s.pair] -= g;
+    // The source: current g * source flows through the element against the drop.
+    if (stamp.source != 0.0) {
+      if (s.fromRow >= 0) rhs[s.fromRow] += g * stamp.source;
+      if (s.toRow >= 0) rhs[s.toRow] -= g * stamp.source;
+    }
+  }
+  for (int node : shorts) values[diagonal[node]] += 1.0 / nominal::ShortOhms;
 }
 
 TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_unique<TImpl>()) {
@@ -232,10 +557,14 @@ TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_u
   m.x.setZero(n);
 
   const std::size_t count = elements.size();
-  m.broken.assign(count, 0);
-  m.shorted.assign(count, 0);
-  m.on.assign(count, 0);
-  m.ohms.assign(count, 0.0);
+  m.coils = {circuit.ElementOf(TPartId::Relay1, TElementKind::RelayCoil),
+             circuit.ElementOf(TPartId::Relay2, TElementKind::RelayCoil)};
+  for (int e = 0; e < static_cast<int>(count); ++e) {
+    if (RowOf(elements[e].kind).settle != nullptr) m.settling.push_back(e);
+    if (RowOf(elements[e].kind).show != nullptr) m.showing.push_back(e);
+  }
+  m.live.assign(count, TLive{});
+  m.metered.assign(count, 0);
   m.shorts.reserve(64);
   m.parent.resize(n + 1);
   TSolution& solution = m.solution;
@@ -248,27 +577,6 @@ TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_u
 
 TSolver::~TSolver() = default;
 
-namespace {
-
-// Whether a contact is closed by the controls and relays.
-bool Closed(const TElement& element, const TUnitState& state, const std::array<bool, 2>& relays) {
-  auto bit = [&](int index) {
-    return index >= 0 && index < 16 && (element.closedAt & (1u << index)) != 0;
-  };
-  switch (element.switchedBy) {
-    case TSwitchedBy::UpperSelector: return bit(state.Selector(TSelectorId::Upper) + 4);
-    case TSwitchedBy::LowerSelector: return bit(state.Selector(TSelectorId::Lower) + 4);
-    case TSwitchedBy::UpperLever: return bit(state.Lever(TLeverId::Upper));
-    case TSwitchedBy::LowerLever: return bit(state.Lever(TLeverId::Lower));
-    case TSwitchedBy::Relay:
-      return (element.closedAt &
-              (relays[RelayIndex(element.part)] ? ClosedEnergised : ClosedReleased)) != 0;
-  }
-  return false;
-}
-
-}  // namespace
-
 const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault> faults,
                                 TBattery battery, const TProbeLoad& probe) {
   TImpl& m = *impl_;
@@ -277,61 +585,11 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   const int n = m.nodes;
   TSolution& solution = m.solution;
 
-  // The faults.
-  std::fill(m.broken.begin(), m.broken.end(), 0);
-  std::fill(m.shorted.begin(), m.shorted.end(), 0);
-  for (int e = 0; e < count; ++e) m.ohms[e] = elements[e].ohms;
-  m.shorts.clear();
-  m.forcedRelay = {-1, -1};
-  m.coilOpen = {false, false};
-  m.seized.fill(false);
-  for (const TFault& fault : faults) {
-    if (!FaultMisfit(fault).empty()) continue;
-    const int middle = OnWire(fault.kind) ? circuit_.WireMiddle(fault.wire) : -1;
-    switch (fault.kind) {
-      case TFaultKind::OpenWire: m.broken[middle] = 1; break;
-      case TFaultKind::HighResistance: m.ohms[middle] += fault.ohms; break;
-      case TFaultKind::ShortToGround:
-        if (m.shorts.size() < m.shorts.capacity()) m.shorts.push_back(elements[middle].to);
-        break;
-      case TFaultKind::BlownFuse: m.broken[circuit_.FuseElement()] = 1; break;
-      case TFaultKind::RelayStuckOpen: m.forcedRelay[RelayIndex(fault.part)] = 0; break;
-      case TFaultKind::RelayStuckClosed: m.forcedRelay[RelayIndex(fault.part)] = 1; break;
-      case TFaultKind::RelayCoilOpen: {
-        m.coilOpen[RelayIndex(fault.part)] = true;
-        m.broken[circuit_.ElementOf(fault.part, TElementKind::RelayCoil)] = 1;
-        break;
-      }
-      case TFaultKind::DiodeOpen:
-        m.broken[circuit_.ElementOf(fault.part, TElementKind::Diode)] = 1;
-        break;
-      case TFaultKind::DiodeShorted: {
-        const int diode = circuit_.ElementOf(fault.part, TElementKind::Diode);
-        m.shorted[diode] = 1;
-        m.ohms[diode] = nominal::ShortedDiodeOhms;
-        break;
-      }
-      case TFaultKind::ActuatorSeized: {
-        m.seized[ActuatorIndex(fault.part)] = true;
-        m.ohms[circuit_.ElementOf(fault.part, TElementKind::Motor)] = nominal::SeizedMotorOhms;
-        break;
-      }
-      case TFaultKind::ContactOpen:
-        m.broken[circuit_.ContactOf(fault.part, fault.contact)] = 1;
-        break;
-    }
-  }
-
-  // Start: the relays as the state has them, every diode off, the fuse as it is. A diode
-  // conducts once its anode stands a forward drop above its cathode; one started conducting
-  // could hold a node it does not feed at a drop above ground by the leak's current alone.
-  std::array<bool, 2> relays{};
-  for (int r = 0; r < 2; ++r) {
-    relays[r] = m.forcedRelay[r] >= 0 ? m.forcedRelay[r] == 1 : state.relays[r] == 0;
-  }
-  std::fill(m.on.begin(), m.on.end(), 0);
-  bool fuseBlown = m.broken[circuit_.FuseElement()] != 0;
-  const bool batteryIn = battery == TBattery::Connected;
+  // Start: the faults in, the relays as the state has them, every diode off. A diode conducts
+  // once its anode stands a forward drop above its cathode; one started conducting could hold
+  // a node it does not feed at a drop above ground by the leak's current alone.
+  m.PutIn(circuit_, faults);
+  TRound round{state, m.Relays(&state), battery == TBattery::Connected};
   const bool probeIn = probe.node >= 0 && probe.node < n && probe.reference < n &&
                        probe.ohms > 0.0 && probe.node != probe.reference;
   // A probe between two nodes the pattern does not join: the pattern grows by that pair.
@@ -345,50 +603,12 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     }
   }
 
-  double* values = m.matrix.valuePtr();
-  const int nonZeros = static_cast<int>(m.matrix.nonZeros());
   solution.rounds = 0;
-  for (int round = 0; round < 64; ++round) {
+  for (int turn = 0; turn < 64; ++turn) {
     ++solution.rounds;
-    // Stamp.
-    std::fill(values, values + nonZeros, 0.0);
-    m.rhs.setZero();
-    for (int node = 0; node < n; ++node) values[m.diagonal[node]] += nominal::LeakSiemens;
-    for (int e = 0; e < count; ++e) {
-      const TElement& element = elements[e];
-      bool conducts = m.broken[e] == 0;
-      double source = 0.0;  // volts in series, driving current from `from` to `to`
-      switch (element.kind) {
-        case TElementKind::Battery:
-          conducts = batteryIn;
-          source = element.volts;
-          break;
-        case TElementKind::Fuse: conducts = !fuseBlown; break;
-        case TElementKind::Contact: conducts = conducts && Closed(element, state, relays); break;
-        case TElementKind::Diode:
-        case TElementKind::ActuatorInput:
-          if (m.shorted[e] == 0) {
-            conducts = conducts && m.on[e] != 0;
-            source = element.volts;
-          }
-          break;
-        default: break;
-      }
-      solution.conducting[e] = conducts ? 1 : 0;
-      if (!conducts) continue;
-      const double g = 1.0 / m.ohms[e];
-      const TSlots& s = m.slots[e];
-      if (s.from >= 0) values[s.from] += g;
-      if (s.to >= 0) values[s.to] += g;
-      if (s.pair >= 0) values[s.pair] -= g;
-      // The source: current g * source flows through the element against the drop.
-      if (source != 0.0) {
-        if (s.fromRow >= 0) m.rhs[s.fromRow] += g * source;
-        if (s.toRow >= 0) m.rhs[s.toRow] -= g * source;
-      }
-    }
-    for (int node : m.shorts) values[m.diagonal[node]] += 1.0 / nominal::ShortOhms;
+    m.Stamp(circuit_, round, TMode::Bench, solution.conducting);
     if (probeIn) {
+      double* values = m.matrix.valuePtr();
       const double g = 1.0 / probe.ohms;
       values[m.diagonal[probe.node]] += g;
       m.rhs[m.row[probe.node]] += g * probe.volts;
@@ -403,94 +623,54 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
     for (int node = 0; node < n; ++node) solution.voltage[node] = m.x[m.row[node]];
 
     // Currents, and what they change.
-    bool changed = false;  // a diode turned on or off
-    bool rewired = false;  // a relay moved, or the fuse blew
-    std::array<int, 2> pulls{-1, -1};  // a relay's coil would pull it in (1) or let it go (0)
     for (int e = 0; e < count; ++e) {
       const TElement& element = elements[e];
-      if (solution.conducting[e] == 0) {
-        solution.current[e] = 0.0;
-      } else {
-        double drop = solution.Volts(element.from) - solution.Volts(element.to);
-        if (element.kind == TElementKind::Battery) drop -= element.volts;
-        if ((element.kind == TElementKind::Diode || element.kind == TElementKind::ActuatorInput) &&
-            m.shorted[e] == 0)
-          drop -= element.volts;
-        solution.current[e] = drop / m.ohms[e];
-      }
-      switch (element.kind) {
-        case TElementKind::Diode:
-        case TElementKind::ActuatorInput: {
-          if (m.broken[e] != 0 || m.shorted[e] != 0) break;
-          const double across = solution.Volts(element.from) - solution.Volts(element.to);
-          if (m.on[e] != 0 && solution.current[e] < -Tiny) {
-            m.on[e] = 0;
-            changed = true;
-          } else if (m.on[e] == 0 && across > element.volts + Tiny) {
-            m.on[e] = 1;
-            changed = true;
-          }
-          break;
-        }
-        case TElementKind::RelayCoil: {
-          const int r = RelayIndex(element.part);
-          if (m.forcedRelay[r] >= 0) break;
-          const double volts = solution.current[e] * element.ohms;
-          if (!relays[r] && volts >= nominal::RelayPullInVolts) {
-            pulls[r] = 1;
-          } else if (relays[r] && volts <= nominal::RelayDropOutVolts) {
-            pulls[r] = 0;
-          }
-          break;
-        }
-        default: break;
-      }
+      const TLive& here = m.live[e];
+      solution.current[e] =
+          solution.conducting[e] == 0
+              ? 0.0
+              : (solution.Volts(element.from) - solution.Volts(element.to) - here.source) /
+                    here.ohms;
+    }
+    TChanges changes;
+    for (int e : m.settling) {
+      const TElement& element = elements[e];
+      const TReading reading{solution.Volts(element.from) - solution.Volts(element.to),
+                             solution.current[e]};
+      RowOf(element.kind).settle(element, m.live[e], reading, round, changes);
     }
     // The relays move, and the fuse blows, by a round whose diodes have settled only: a round
     // with a diode still conducting the wrong way, or not yet conducting, may show voltages and
     // currents no circuit would have.
-    for (int r = 0; r < 2 && !changed; ++r) {
-      if (pulls[r] < 0) continue;
-      relays[r] = pulls[r] == 1;
+    bool rewired = false;  // a relay moved, or the fuse blew
+    for (int r = 0; r < 2 && !changes.diodes; ++r) {
+      if (changes.pulls[r] < 0) continue;
+      round.relays[r] = changes.pulls[r] == 1;
       rewired = true;
     }
-    const int fuse = circuit_.FuseElement();
-    if (!changed && !rewired && !fuseBlown &&
-        std::abs(solution.current[fuse]) > nominal::FuseRatingAmps) {
-      fuseBlown = true;
+    if (!changes.diodes && !rewired && changes.blowing != nullptr) {
+      changes.blowing->broken = 1;
       rewired = true;
     }
     // Where a contact moved or the fuse blew, the diodes start again from off: one left
     // conducting from before could hold a node the new circuit no longer feeds.
-    if (rewired) std::fill(m.on.begin(), m.on.end(), 0);
-    if (!changed && !rewired) break;
+    if (rewired) {
+      for (TLive& here : m.live) here.on = 0;
+    }
+    if (!changes.diodes && !rewired) break;
   }
 
   // What the solution shows besides the numbers.
-  solution.relayEnergised = relays;
-  solution.fuseBlown = fuseBlown;
+  solution.relayEnergised = round.relays;
+  solution.fuseBlown = m.live[circuit_.FuseElement()].broken != 0;
   solution.clutchEngaged = false;
   solution.motorDriven.fill(false);
   solution.motorVolts.fill(0.0);
   solution.fedPosition.fill(-1);
-  std::array<double, ActuatorCount> fedAmps{};
-  for (int e = 0; e < count; ++e) {
+  TShowing showing;
+  for (int e : m.showing) {
     const TElement& element = elements[e];
-    if (element.kind == TElementKind::Clutch) {
-      solution.clutchEngaged = solution.current[e] * element.ohms >= nominal::ClutchPullInVolts;
-    }
-    if (element.kind == TElementKind::Motor) {
-      const int a = ActuatorIndex(element.part);
-      solution.motorVolts[a] = solution.current[e] * m.ohms[e];
-      solution.motorDriven[a] = !m.seized[a] && solution.motorVolts[a] >= nominal::MotorStallVolts;
-    }
-    if (element.kind == TElementKind::ActuatorInput && solution.current[e] > nominal::LiveAmps) {
-      const int a = ActuatorIndex(element.part);
-      if (solution.current[e] <= fedAmps[a]) continue;
-      fedAmps[a] = solution.current[e];
-      solution.fedPosition[a] =
-          static_cast<std::int8_t>(part_ends::TerminalPosition(element.part, element.number));
-    }
+    RowOf(element.kind).show(element, m.live[e], solution.current[e], solution, showing);
   }
   solution.probeAmps = 0.0;
   if (probeIn) {
@@ -512,7 +692,7 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   for (int node : m.shorts) join(node, GroundNode);
   const int ground = m.Find(n);
   for (int node = 0; node < n; ++node) solution.floating[node] = m.Find(node) != ground ? 1 : 0;
-  m.Walk(circuit_, batteryIn);
+  m.Walk(circuit_, round.batteryIn);
   return solution;
 }
 
@@ -520,38 +700,14 @@ double TSolver::Resistance(const TUnitState& state, std::span<const TFault> faul
   if (a >= impl_->nodes || b >= impl_->nodes || a < GroundNode || b < GroundNode) {
     return std::numeric_limits<double>::infinity();
   }
-  // Put the faults in (and the solver's per-element state with them) by a solve without the
-  // battery; then stamp the passive circuit alone.
-  Solve(state, faults, TBattery::Disconnected);
+  // The passive circuit with its faults, the battery out and the relays at rest unless stuck;
+  // a unit current in at `a` and out at `b` sets the voltage between them to the resistance.
+  // The last solve's result stays as it was.
   TImpl& m = *impl_;
-  const auto elements = circuit_.Elements();
-  const int count = static_cast<int>(elements.size());
-  std::array<bool, 2> relays{};
-  for (int r = 0; r < 2; ++r) relays[r] = m.forcedRelay[r] == 1;
-  double* values = m.matrix.valuePtr();
-  std::fill(values, values + m.matrix.nonZeros(), 0.0);
-  for (int node = 0; node < m.nodes; ++node) values[m.diagonal[node]] += nominal::LeakSiemens;
-  for (int e = 0; e < count; ++e) {
-    const TElement& element = elements[e];
-    if (m.broken[e] != 0) continue;
-    bool conducts = true;
-    switch (element.kind) {
-      case TElementKind::Battery: conducts = false; break;
-      case TElementKind::Contact: conducts = Closed(element, state, relays); break;
-      case TElementKind::Diode:
-      case TElementKind::ActuatorInput: conducts = m.shorted[e] != 0; break;
-      default: break;
-    }
-    if (!conducts) continue;
-    const double g = 1.0 / m.ohms[e];
-    const TSlots& s = m.slots[e];
-    if (s.from >= 0) values[s.from] += g;
-    if (s.to >= 0) values[s.to] += g;
-    if (s.pair >= 0) values[s.pair] -= g;
-  }
-  for (int node : m.shorts) values[m.diagonal[node]] += 1.0 / nominal::ShortOhms;
+  m.PutIn(circuit_, faults);
+  const TRound round{state, m.Relays(nullptr), false};
+  m.Stamp(circuit_, round, TMode::Meter, m.metered);
   m.factor.Factor(m.matrix);
-  m.rhs.setZero();
   if (a >= 0) m.rhs[m.row[a]] += 1.0;
   if (b >= 0) m.rhs[m.row[b]] -= 1.0;
   m.x = m.factor.solve(m.rhs);
