@@ -298,7 +298,8 @@ QString CommandLineHelp() {
       "      Writes a picture of the diagram without a window, and ends.\n"
       "  acu-wiring --check-exercise FILE\n"
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
-      "      from every other single fault, and from a sound unit, at its start setting.\n"
+      "      from every other single fault, and from a sound unit, with the controls turned\n"
+      "      from rest to its start setting.\n"
       "\n"
       "Options:\n";
   for (const TOptionRow& row : Options) {
@@ -369,7 +370,7 @@ int CheckExerciseWithoutWindow(const TCommandLine& commandLine) {
   if (unfair.empty()) {
     std::printf(
         "%s: fair: with %s, each fault it puts in can be told from every other single "
-        "fault and from a sound unit at the start setting.\n",
+        "fault and from a sound unit, with the controls turned from rest to the start setting.\n",
         name.constData(), ToolListWords(*read.exercise).c_str());
     return 0;
   }

@@ -261,7 +261,7 @@ std::string ToolListWords(const TExercise& exercise) {
 
 std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair) {
   const bool alone = exercise.pick == TFaultPick::OneAtRandom || exercise.faults.size() == 1;
-  std::string words = "At the start setting, with " + ToolListWords(exercise) + ", " +
+  std::string words = "With the controls turned from rest to the start setting, with " + ToolListWords(exercise) + ", " +
                       DescribeFault(unfair.fault) + " cannot be told from " +
                       AlikeList(unfair.alikes, alone);
   std::vector<std::string> advice;

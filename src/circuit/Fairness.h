@@ -7,7 +7,9 @@
 #include "circuit/Exercise.h"
 #include "circuit/Solver.h"
 
-// Whether an exercise can be solved by measuring: at its start setting, a mechanic with only
+// Whether an exercise can be solved by measuring: with the controls just turned from rest to
+// its start setting (the actuators on their way, their motors drawing current), a mechanic
+// with only
 // the tools it allows must be able to tell each fault it puts in from every other single fault
 // the circuit can have, and from a sound unit. Two units look alike when the driver sees the
 // same (which relays click, whether the compressor's clutch engages, which actuators run) and
@@ -30,8 +32,9 @@ struct TLookAlikes {
 // exercise is fair.
 std::vector<TLookAlikes> CheckFairness(TSolver& solver, const TExercise& exercise);
 
-// A warning in words: "At the start setting, with a test lamp and a voltmeter, Relay 1: coil
-// open cannot be told from Relay 1: stuck open: allow the ammeter."
+// A warning in words: "With the controls turned from rest to the start setting, with a test lamp
+// and a voltmeter, Relay 1: coil open cannot be told from Relay 1: stuck open: allow the
+// ammeter."
 std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair);
 
 // The tools in words: "a test lamp and a voltmeter".

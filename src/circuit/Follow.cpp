@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "circuit/PartEnds.h"
 #include "circuit/Values.h"
 
 TWireStop StopOf(const TCircuit& circuit, const TSolution& solution, int wire, TOutcomeRoom& room) {
@@ -24,10 +25,9 @@ TWireStop StopOf(const TCircuit& circuit, const TSolution& solution, int wire, T
       if (element.kind == TElementKind::Wire && element.wire == wire) continue;
       const int other = element.from == node ? element.to : element.from;
       if (solution.conducting[e] != 0) {
-        const bool passive = element.kind == TElementKind::Wire ||
-                             element.kind == TElementKind::Contact ||
-                             element.kind == TElementKind::Fuse;
-        if (passive && other != GroundNode && room.seen[other] == 0 &&
+        // On across whatever conducts and carries nothing either: a wire, a closed contact, a
+        // diode on the way to where it ends.
+        if (other != GroundNode && room.seen[other] == 0 &&
             std::abs(solution.current[e]) <= nominal::LiveAmps) {
           room.seen[other] = 1;
           room.queue.push_back(other);
@@ -39,9 +39,14 @@ TWireStop StopOf(const TCircuit& circuit, const TSolution& solution, int wire, T
           stop = {TStopKind::OpenContact, element.part, static_cast<std::uint8_t>(element.number)};
           break;
         case TElementKind::Diode: stop = {TStopKind::Diode, element.part, 0}; break;
-        case TElementKind::ActuatorInput:
-          stop = {TStopKind::Terminal, element.part, static_cast<std::uint8_t>(element.number)};
+        case TElementKind::ActuatorInput: {
+          // Standing at the terminal's position, or the motor fed higher through another.
+          const bool arrived = solution.fedPosition[ActuatorIndex(element.part)] ==
+                               part_ends::TerminalPosition(element.part, element.number);
+          stop = {arrived ? TStopKind::Arrived : TStopKind::Terminal, element.part,
+                  static_cast<std::uint8_t>(element.number)};
           break;
+        }
         case TElementKind::RelayCoil: stop = {TStopKind::BrokenCoil, element.part, 0}; break;
         case TElementKind::Wire:
           stop = {TStopKind::BrokenWire, TPartId::Battery, static_cast<std::uint8_t>(element.wire)};

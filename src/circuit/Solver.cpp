@@ -53,6 +53,9 @@ struct TLive {
   std::uint8_t seized = 0;    // a motor that cannot turn
   std::int8_t held = -1;      // a coil's relay stuck released (0) or pulled in (1)
   std::uint8_t on = 0;        // a diode conducting
+  // An actuator's input whose terminal's position the actuator stands at: the contact inside
+  // the actuator that opens there has stopped the motor.
+  std::uint8_t parked = 0;
 };
 
 // One round's conditions, the same for every element.
@@ -134,13 +137,24 @@ TStamp DiodeUnderMeter(const TElement&, const TLive& live, const TRound&) {
   return {live.broken == 0 && live.bypassed != 0, 0.0};
 }
 
+// An actuator's input: its steering diode behind the contact that opens at its terminal's
+// position.
+TStamp InputOnBench(const TElement& element, const TLive& live, const TRound& round) {
+  if (live.parked != 0) return {false, 0.0};
+  return DiodeOnBench(element, live, round);
+}
+TStamp InputUnderMeter(const TElement& element, const TLive& live, const TRound& round) {
+  if (live.parked != 0) return {false, 0.0};
+  return DiodeUnderMeter(element, live, round);
+}
+
 // After a solve: what an element's current changes.
 
 // A diode conducts once its anode stands a forward drop above its cathode, and stops once its
 // current would run backwards.
 void DiodeTurns(const TElement& element, TLive& live, const TReading& reading, const TRound&,
                 TChanges& changes) {
-  if (live.broken != 0 || live.bypassed != 0) return;
+  if (live.broken != 0 || live.bypassed != 0 || live.parked != 0) return;
   if (live.on != 0 && reading.amps < -Tiny) {
     live.on = 0;
     changes.diodes = true;
@@ -200,9 +214,10 @@ void InputFeeds(const TElement& element, const TLive&, double amps, TSolution& s
 
 bool WhileConducting(const TLive&, bool conducting, bool) { return conducting; }
 
-// From anode to cathode only, a shorted diode both ways, an open one not at all.
+// From anode to cathode only, a shorted diode both ways, an open one not at all; into an
+// actuator's motor only while the contact of its terminal's position is closed.
 bool AnodeToCathode(const TLive& live, bool, bool forward) {
-  return live.broken == 0 && (forward || live.bypassed != 0);
+  return live.broken == 0 && live.parked == 0 && (forward || live.bypassed != 0);
 }
 
 using TStampOf = TStamp (*)(const TElement&, const TLive&, const TRound&);
@@ -229,7 +244,7 @@ constexpr std::array<TKindRow, ElementKindCount> KindRows{{
     {TElementKind::Contact, SwitchedContact, SwitchedContact, nullptr, nullptr, WhileConducting},
     {TElementKind::RelayCoil, Intact, Intact, CoilMovesRelay, nullptr, nullptr},
     {TElementKind::Diode, DiodeOnBench, DiodeUnderMeter, DiodeTurns, nullptr, AnodeToCathode},
-    {TElementKind::ActuatorInput, DiodeOnBench, DiodeUnderMeter, DiodeTurns, InputFeeds,
+    {TElementKind::ActuatorInput, InputOnBench, InputUnderMeter, DiodeTurns, InputFeeds,
      AnodeToCathode},
     {TElementKind::Motor, Intact, Intact, nullptr, MotorTurns, nullptr},
     {TElementKind::Clutch, Intact, Intact, nullptr, ClutchEngages, nullptr},
@@ -321,6 +336,8 @@ struct TSolver::TImpl {
   std::array<int, 2> coils{-1, -1};  // the relays' coils
   std::vector<int> settling;         // the elements whose kind settles after a solve
   std::vector<int> showing;          // those the solution's summary shows
+  std::vector<int> inputs;           // the actuators' inputs
+  std::vector<std::int8_t> positions;  // by element: an input's terminal's position
 
   // Per solve.
   std::vector<TLive> live;            // by element
@@ -348,6 +365,8 @@ struct TSolver::TImpl {
 
   // The elements as the faults leave them for a solve.
   void PutIn(const TCircuit& circuit, std::span<const TFault> faults);
+  // The actuators' inputs whose terminal's position the actuator stands at in `state`.
+  void Park(const TCircuit& circuit, const TUnitState& state);
   // The relays at the start of a solve: held by a fault, else as `state` has them (nothing:
   // at rest, as an ohmmeter finds them).
   std::array<bool, 2> Relays(const TUnitState* state) const;
@@ -482,6 +501,13 @@ void TSolver::TImpl::PutIn(const TCircuit& circuit, std::span<const TFault> faul
   }
 }
 
+void TSolver::TImpl::Park(const TCircuit& circuit, const TUnitState& state) {
+  for (int e : inputs) {
+    const int at = state.positions[ActuatorIndex(circuit.Element(e).part)];
+    live[e].parked = at == positions[e] ? 1 : 0;
+  }
+}
+
 std::array<bool, 2> TSolver::TImpl::Relays(const TUnitState* state) const {
   std::array<bool, 2> relays{};
   for (int r = 0; r < 2; ++r) {
@@ -562,8 +588,14 @@ TSolver::TSolver(const TCircuit& circuit) : circuit_(circuit), impl_(std::make_u
   for (int e = 0; e < static_cast<int>(count); ++e) {
     if (RowOf(elements[e].kind).settle != nullptr) m.settling.push_back(e);
     if (RowOf(elements[e].kind).show != nullptr) m.showing.push_back(e);
+    if (elements[e].kind == TElementKind::ActuatorInput) m.inputs.push_back(e);
   }
   m.live.assign(count, TLive{});
+  m.positions.assign(count, -1);
+  for (int e : m.inputs) {
+    m.positions[e] = static_cast<std::int8_t>(
+        part_ends::TerminalPosition(elements[e].part, elements[e].number));
+  }
   m.metered.assign(count, 0);
   m.shorts.reserve(64);
   m.parent.resize(n + 1);
@@ -589,6 +621,7 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   // once its anode stands a forward drop above its cathode; one started conducting could hold
   // a node it does not feed at a drop above ground by the leak's current alone.
   m.PutIn(circuit_, faults);
+  m.Park(circuit_, state);
   TRound round{state, m.Relays(&state), battery == TBattery::Connected};
   const bool probeIn = probe.node >= 0 && probe.node < n && probe.reference < n &&
                        probe.ohms > 0.0 && probe.node != probe.reference;
@@ -693,6 +726,16 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
   const int ground = m.Find(n);
   for (int node = 0; node < n; ++node) solution.floating[node] = m.Find(node) != ground ? 1 : 0;
   m.Walk(circuit_, round.batteryIn);
+  // An actuator standing where its fed terminal drives it draws nothing: its position is that
+  // terminal's.
+  for (int e : m.inputs) {
+    const TElement& element = elements[e];
+    const int a = ActuatorIndex(element.part);
+    if (solution.fedPosition[a] < 0 && m.live[e].parked != 0 && m.live[e].broken == 0 &&
+        solution.Fed(element.from)) {
+      solution.fedPosition[a] = m.positions[e];
+    }
+  }
   return solution;
 }
 
@@ -705,6 +748,7 @@ double TSolver::Resistance(const TUnitState& state, std::span<const TFault> faul
   // The last solve's result stays as it was.
   TImpl& m = *impl_;
   m.PutIn(circuit_, faults);
+  m.Park(circuit_, state);
   const TRound round{state, m.Relays(nullptr), false};
   m.Stamp(circuit_, round, TMode::Meter, m.metered);
   m.factor.Factor(m.matrix);

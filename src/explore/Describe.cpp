@@ -57,6 +57,8 @@ std::string StopWords(const TWireStop& stop) {
     case TStopKind::Diode: return part + ", which lets no current through that way";
     case TStopKind::Terminal:
       return part + "'s terminal " + number + ", which lets no current in now";
+    case TStopKind::Arrived:
+      return part + "'s terminal " + number + ", whose position the actuator has reached";
     case TStopKind::BrokenCoil: return part + "'s coil, which is broken";
     case TStopKind::BrokenWire: return "a break in W" + number;
     case TStopKind::BlownFuse: return part + ", which is blown";

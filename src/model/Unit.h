@@ -28,13 +28,15 @@ constexpr std::array<T, ActuatorCount> EachActuator(T value) {
 // What stops the current at the far end of a live wire that carries none: a part's open
 // contact (its number on the part: a cam wheel's 1.., an air lever's position, a relay's 1 for
 // 30 to 87 and 2 for 30 to 87a), a diode the current would cross the wrong way (or an open
-// one), an actuator's terminal that lets none in (`number`: the terminal), a relay's broken coil,
-// a wire broken by a fault (`number`: the wire), the blown fuse.
+// one), an actuator's terminal that lets none in (`number`: the terminal) or whose position the
+// actuator has reached (the contact inside it that opens there has stopped its motor), a relay's
+// broken coil, a wire broken by a fault (`number`: the wire), the blown fuse.
 enum class TStopKind : std::uint8_t {
   None,
   OpenContact,
   Diode,
   Terminal,
+  Arrived,
   BrokenCoil,
   BrokenWire,
   BlownFuse

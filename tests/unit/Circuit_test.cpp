@@ -151,7 +151,8 @@ TEST(Circuit, TurnsLeaveTheRelaysWhereTheCircuitKeepsThem) {
 // them). The live wires (carrying current, or fed from the battery to a dead end: an open
 // contact, a blocking diode, relay 1's contact 87) are the drawn ones, running the drawn way;
 // a wire that carries current is drawn, the way it flows; and every drawn wire without current
-// names the open contact or the diode where it ends.
+// names the open contact, the diode or the terminal of an actuator standing there, where it
+// ends.
 TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
   TSolver solver(Circuit());
   std::vector<TLiveWire> live;
@@ -183,7 +184,8 @@ TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
             carrying += wire.amps > 0.0 ? 1 : 0;
             if (wire.amps > 0.0) continue;
             const TStopKind stop = StopOf(Circuit(), solution, wire.wire, room).kind;
-            EXPECT_TRUE(stop == TStopKind::OpenContact || stop == TStopKind::Diode)
+            EXPECT_TRUE(stop == TStopKind::OpenContact || stop == TStopKind::Diode ||
+                        stop == TStopKind::Arrived)
                 << "W" << wire.wire << " ends nowhere named, " << where;
           }
           EXPECT_EQ(found, drawn) << where;
@@ -204,7 +206,8 @@ TEST(Circuit, HealthyCircuitCarriesTheDocumentedDashes) {
 
 // The terminal each actuator's fed input stands for, against the targets the controls give on
 // the sound unit, in all 720 states: the levers set, then the lower selector turned, then the
-// upper one. Every actuator has exactly one fed terminal in each.
+// upper one. Every actuator has exactly one fed terminal in each, and its motor turns exactly
+// while the actuator stands away from that terminal's position.
 TEST(Circuit, AFedTerminalDrivesItsActuatorWhereTheControlsDo) {
   TModelFixture fixture;
   TModelUnit unit(*fixture.model);
@@ -234,7 +237,9 @@ TEST(Circuit, AFedTerminalDrivesItsActuatorWhereTheControlsDo) {
             EXPECT_EQ(solution.fedPosition[ActuatorIndex(actuator)], state.Target(leader))
                 << Part(actuator).name << ", U " << upper << ", L " << lower << ", A " << upperLever
                 << ", Q " << lowerLever;
-            EXPECT_TRUE(solution.motorDriven[ActuatorIndex(actuator)]) << Part(actuator).name;
+            EXPECT_EQ(solution.motorDriven[ActuatorIndex(actuator)],
+                      state.positions[ActuatorIndex(actuator)] != state.Target(leader))
+                << Part(actuator).name;
           }
         }
       }
@@ -384,9 +389,16 @@ TEST(Circuit, MetersReadLikeAWorkshopMeter) {
   EXPECT_NEAR(fromStart, nominal::ShortOhms, 0.01);
 }
 
-// Each fault kind's effect on what flows, which relays pull in, the clutch and the motors.
+// Each fault kind's effect on what flows, which relays pull in, the clutch and the motors, with
+// every actuator on its way (at 9, a position no terminal stands for), so that each fed
+// terminal draws current.
 TEST(Circuit, FaultsChangeWhatFlows) {
   using K = TFaultKind;
+  const auto StateOf = [](int upper, int lower, int upperLever = 0) {
+    TUnitState state = ControlState(upper, lower, upperLever);
+    state.positions.fill(9);
+    return state;
+  };
   using P = TPartId;
   struct TCase {
     TFault fault;

@@ -267,7 +267,7 @@ TEST(Exercise, ShippedExercisesAreFair) {
   }
 }
 
-// The check a teacher runs on any exercise: at the start setting, with the tools the exercise
+// The check a teacher runs on any exercise: turned from rest to its start setting, with the tools the exercise
 // allows, each fault must be told apart from every other single fault and from a sound unit;
 // where it cannot, the warning names the look-alikes and the tool that would tell them.
 TEST(Fairness, ShippedExercisesAreFairAndLookAlikesAreNamed) {
@@ -293,7 +293,8 @@ TEST(Fairness, ShippedExercisesAreFairAndLookAlikesAreNamed) {
        R"({"format": 1, "title": "T", "complaint": "C", "tools": ["test lamp", "voltmeter"],
            "faults": [{"kind": "relay coil open", "part": "Relay 2"}],
            "start": {"upper selector": 3}})",
-       {"At the start setting, with a test lamp and a voltmeter, Relay 2: coil open cannot be "
+       {"With the controls turned from rest to the start setting, with a test lamp and a "
+        "voltmeter, Relay 2: coil open cannot be "
         "told from Relay 2: stuck open",
         ": allow the ammeter."}},
       {"the ammeter tells them apart",

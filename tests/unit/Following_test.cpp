@@ -471,6 +471,8 @@ TEST(Following, TheWordsFollowTheCircuit) {
       {{TStopKind::Diode, TPartId::Diode7, 0}, "Diode 7, which lets no current through that way"},
       {{TStopKind::Terminal, TPartId::WaterTap, 1},
        "Water tap's terminal 1, which lets no current in now"},
+      {{TStopKind::Arrived, TPartId::WaterTap, 5},
+       "Water tap's terminal 5, whose position the actuator has reached"},
       {{TStopKind::BrokenCoil, TPartId::Relay1, 0}, "Relay 1's coil, which is broken"},
       {{TStopKind::BrokenWire, TPartId::Battery, 52}, "a break in W52"},
       {{TStopKind::BlownFuse, TPartId::Fuse, 0}, "Fuse 11, which is blown"},

@@ -136,12 +136,13 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
     if (event.type() == QAccessible::NameChanged)
       announced.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
   });
-  // Across the broken wire in a live path: the supply's voltage. Two clicks, red (on the end
-  // fed from cam wheel 3) then black (on the actuator's end).
+  // The end of the broken wire fed from cam wheel 3, against ground: the supply's voltage.
+  // Two clicks, red on the wire, then black on bare paper (ground).
   practice.SetTool(TTool::Voltmeter);
   const QPoint red = OnWire(52, 1);
-  const QPoint black = OnWire(52, 0);
+  const QPoint black(885, 120);
   EXPECT_GE(practice.PointAt(red.x(), red.y()), 0);
+  EXPECT_LT(practice.PointAt(black.x(), black.y()), 0);
   practice.ClickAt(red.x(), red.y());
   EXPECT_TRUE(practice.Readings().isEmpty());
   practice.ClickAt(black.x(), black.y());
@@ -343,7 +344,8 @@ TEST_F(PracticeTest, AnUnfairExerciseIsNamedOnlyOnceTheAttemptEnds) {
   practice.EndExercise();
   const QString result = practice.Dock()->findChild<QLabel*>("practiceResult")->text();
   EXPECT_TRUE(
-      result.contains("For the teacher: At the start setting, with a voltmeter, Relay 2: "
+      result.contains("For the teacher: With the controls turned from rest to the start setting, with a "
+                              "voltmeter, Relay 2: "
                       "coil open cannot be told from Relay 2: stuck open"))
       << result.toStdString();
 }
