@@ -35,6 +35,10 @@ TVoltmeterReading Voltmeter(TSolver& solver, const TBench& bench, int plus, int 
       plus == GroundNode
           ? solver.Solve(bench.state, bench.faults, bench.battery, {minus, plus, VoltmeterOhms})
           : solver.Solve(bench.state, bench.faults, bench.battery, {plus, minus, VoltmeterOhms});
+  // A lead on a point nothing joins to ground (a net cut off by open contacts, a blown fuse or
+  // actuators standing where they were sent): no current flows through the meter, and the
+  // point rides at the other lead's voltage.
+  if (solution.Floating(plus) || solution.Floating(minus)) return {0.0};
   return {solution.Volts(plus) - solution.Volts(minus)};
 }
 

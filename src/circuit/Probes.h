@@ -25,8 +25,9 @@ TLampReading TestLamp(TSolver& solver, const TBench& bench, int node, TLampRefer
 const char* LampWords(TLampReading reading);  // "on", "dim", "off"
 
 // A voltmeter (10 Mohm) with its red lead on `plus` and its black lead on `minus`. It always
-// shows a number: a lead on a point nothing feeds reads what the meter's own input pulls it to,
-// 0.00 V against ground. Across a wire or a contact carrying current it reads the voltage drop.
+// shows a number: a lead on a point nothing joins to ground rides at the other lead's voltage,
+// so the meter reads 0.00 V (across a blown fuse with every load switched off, too). Across a
+// wire or a contact carrying current it reads the voltage drop.
 struct TVoltmeterReading {
   double volts = 0.0;
 };
