@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes =

@@ -17,7 +17,8 @@ declare -A may=(
   [circuit]="platform components model"
   [lessons]="platform components model view explore"
   [keep]="platform components model view explore"
-  [app]="platform components model view explore access circuit lessons keep"
+  [practice]="platform components model view explore circuit"
+  [app]="platform components model view explore access circuit lessons keep practice"
   # The private modules, loaded at run time: nothing includes them.
   [modules]="platform"
 )

@@ -7,8 +7,8 @@
 
 #include "app/AboutUnit.h"
 #include "circuit/Circuit.h"
-#include "circuit/Exercise.h"
-#include "circuit/Fairness.h"
+#include "practice/Exercise.h"
+#include "practice/Fairness.h"
 #include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"

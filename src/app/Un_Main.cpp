@@ -11,7 +11,7 @@
 #include "access/DiagramAccess.h"
 #include "app/AboutUnit.h"
 #include "app/FileMenu.h"
-#include "app/Practice.h"
+#include "practice/PracticeDesk.h"
 #include "explore/Explorer.h"
 #include "lessons/LessonDesk.h"
 #include "model/ACUmodellmodul.h"

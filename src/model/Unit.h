@@ -114,6 +114,21 @@ struct TUnitState {
   bool operator==(const TUnitState&) const = default;
 };
 
+// The controls at these notches and positions, with the relays where the selectors' turns
+// leave them: relay 1 pulled in on the cooling notches (upper selector below 0), relay 2 on
+// the heating notches and on notch 0 while the lower selector is past 0. The actuators stand
+// at rest.
+inline TUnitState ControlState(int upper, int lower, int upperLever = 0, int lowerLever = 0) {
+  TUnitState state;
+  state.selectors = {static_cast<std::int16_t>(upper), static_cast<std::int16_t>(lower)};
+  state.levers = {static_cast<std::uint8_t>(upperLever), static_cast<std::uint8_t>(lowerLever)};
+  const bool relay1 = upper < 0;
+  const bool relay2 = upper > 0 || (upper == 0 && lower > 0);
+  state.relays = {static_cast<std::uint8_t>(relay1 ? 0 : 1),
+                  static_cast<std::uint8_t>(relay2 ? 0 : 1)};
+  return state;
+}
+
 // The unit as everything beside the model sees it: its state now, where its parts lie, the
 // last frame composed, and the few things anyone may do to it. Nothing else of the model is
 // read or written from outside. The model's own face is TModelUnit; the window hands out one

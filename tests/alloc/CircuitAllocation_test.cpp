@@ -8,7 +8,7 @@
 #include "AllocationCount.h"
 #include "ModelFixture.h"
 #include "circuit/Circuit.h"
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "circuit/Follow.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "circuit/Faults.h"
 #include "circuit/Follow.h"
 #include "circuit/Probes.h"

@@ -1,6 +1,6 @@
 // Fault-finding exercises: reading the files, scoring an attempt, and the shipped exercises
 // read, cover every fault kind, and can each be solved by a mechanic who halves the circuit.
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "circuit/Circuit.h"
-#include "circuit/Fairness.h"
+#include "practice/Fairness.h"
 #include "circuit/Probes.h"
 #include "circuit/Solver.h"
 

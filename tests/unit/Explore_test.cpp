@@ -10,7 +10,7 @@
 #include "ModelFixture.h"
 #include "TestSupport.h"
 #include "circuit/Circuit.h"
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "circuit/Follow.h"
 #include "explore/Connections.h"
 #include "explore/CurrentPaths.h"

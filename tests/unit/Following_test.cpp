@@ -13,7 +13,7 @@
 
 #include "ModelFixture.h"
 #include "circuit/Circuit.h"
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "circuit/Probes.h"
 #include "explore/Connections.h"
 #include "explore/Describe.h"

@@ -18,7 +18,7 @@
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "app/Practice.h"
+#include "practice/PracticeDesk.h"
 #include "app/Un_Main.h"
 #include "model/ACUmodellmodul.h"
 #include "view/ModelView.h"

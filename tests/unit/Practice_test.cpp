@@ -1,6 +1,6 @@
 // Practice in the main window, offscreen: an exercise started, probed through the clicks'
 // own functions, called wrong then right, scored and written down; and bad files.
-#include "app/Practice.h"
+#include "practice/PracticeDesk.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <string>
 
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "keep/StateFile.h"
 #include "lessons/LessonFile.h"
 

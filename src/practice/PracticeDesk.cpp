@@ -1,4 +1,4 @@
-#include "app/Practice.h"
+#include "practice/PracticeDesk.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/PracticeDialogs.h"
+#include "practice/PracticeDialogs.h"
 #include "circuit/Circuit.h"
-#include "circuit/Fairness.h"
+#include "practice/Fairness.h"
 #include "circuit/Follow.h"
 #include "circuit/ProbePick.h"
 #include "circuit/Probes.h"

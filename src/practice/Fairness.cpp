@@ -1,4 +1,4 @@
-#include "circuit/Fairness.h"
+#include "practice/Fairness.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 #include "circuit/Solver.h"
 
 // Whether an exercise can be solved by measuring: with the controls just turned from rest to

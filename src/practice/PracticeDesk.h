@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 
 class QAction;
 class QDockWidget;

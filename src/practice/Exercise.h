@@ -17,11 +17,6 @@
 // at random from it), the tools the mechanic may use, the hints with their price, and the
 // state the controls start in. Read from a JSON file (docs/exercises.md).
 
-// The controls at these notches and positions, with the relays where the selectors' turns
-// leave them: relay 1 pulled in on the cooling notches (upper selector below 0), relay 2 on
-// the heating notches and on notch 0 while the lower selector is past 0.
-TUnitState ControlState(int upper, int lower, int upperLever = 0, int lowerLever = 0);
-
 enum class TTool : std::uint8_t { TestLamp, Voltmeter, Ohmmeter, Ammeter, DiodeTest };
 constexpr int ToolCount = 5;
 // "test lamp", "voltmeter", "ohmmeter", "ammeter", "diode test": the names in files.

@@ -1,4 +1,4 @@
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -249,17 +249,6 @@ class TReader {
 }  // namespace
 
 const char* ToolName(TTool tool) { return ToolNames[static_cast<int>(tool)]; }
-
-TUnitState ControlState(int upper, int lower, int upperLever, int lowerLever) {
-  TUnitState state;
-  state.selectors = {static_cast<std::int16_t>(upper), static_cast<std::int16_t>(lower)};
-  state.levers = {static_cast<std::uint8_t>(upperLever), static_cast<std::uint8_t>(lowerLever)};
-  const bool relay1 = upper < 0;
-  const bool relay2 = upper > 0 || (upper == 0 && lower > 0);
-  state.relays = {static_cast<std::uint8_t>(relay1 ? 0 : 1),
-                  static_cast<std::uint8_t>(relay2 ? 0 : 1)};
-  return state;
-}
 
 std::vector<TFault> TExercise::FaultsFor(unsigned draw) const {
   if (pick == TFaultPick::All || faults.empty()) return faults;

@@ -1,4 +1,4 @@
-#include "app/PracticeDialogs.h"
+#include "practice/PracticeDialogs.h"
 
 #include <QComboBox>
 #include <QCompleter>

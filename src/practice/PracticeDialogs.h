@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "circuit/Exercise.h"
+#include "practice/Exercise.h"
 
 class QWidget;
 class TCircuit;
