@@ -295,7 +295,7 @@ TExerciseRead ReadExerciseFile(const TFileName& path) {
   return ReadExercise(file.bytes, path.ShownBase());
 }
 
-int Score(const TExercise& exercise, const TAttempt& attempt) {
+int Score(const TExercise& exercise, const TAttemptTally& attempt) {
   const double efficiency =
       attempt.probes <= exercise.par ? 50.0 : 50.0 * exercise.par / attempt.probes;
   int away = 0;

@@ -58,7 +58,7 @@ TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName);
 TExerciseRead ReadExerciseFile(const TFileName& path);
 
 // One attempt at an exercise, as the score sees it.
-struct TAttempt {
+struct TAttemptTally {
   int probes = 0;                          // readings taken
   int wrongCalls = 0;                      // faults called that were not the fault
   std::vector<int> hintsTaken;             // by index into the exercise's hints, each once
@@ -74,4 +74,4 @@ struct TAttempt {
 // - each hint taken costs its price;
 // - each wrong call halves what is left;
 // - never below 0.
-int Score(const TExercise& exercise, const TAttempt& attempt);
+int Score(const TExercise& exercise, const TAttemptTally& attempt);

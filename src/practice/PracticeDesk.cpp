@@ -293,7 +293,7 @@ void TPractice::Start(TExercise exercise, std::vector<TFault> faults, const QStr
   faults_ = std::move(faults);
   fileName_ = fileName;
   running_ = true;
-  attempt_ = TAttempt{};
+  attempt_ = TAttemptTally{};
   calls_ = 0;
   readings_.clear();
   hintTexts_.clear();

@@ -190,7 +190,7 @@ class TPractice : public QObject {
   std::optional<TTool> tool_;
   TBattery batteryState_ = TBattery::Connected;
   int redLead_ = -1;  // the meter's first point, while it waits for the second
-  TAttempt attempt_;
+  TAttemptTally attempt_;
   int calls_ = 0;
   QDateTime started_;
   QStringList readings_;

@@ -91,7 +91,7 @@ TEST(Exercise, ScoreFollowsTheRules) {
   const TUnitState rest = ControlState(0, 0);
   const struct {
     const char* what;
-    TAttempt attempt;
+    TAttemptTally attempt;
     int score;
   } cases[] = {
       {"at par, tidy", {4, 0, {}, rest, TBattery::Connected}, 100},
