@@ -319,8 +319,8 @@ void TfrmMain::OpenLesson(const TFileName& path) {
 
 void TfrmMain::AttachPractice() {
   if (!Model_) return;
-  practice_ = std::make_unique<TPractice>(
-      TPractice::TPlaces{*this, *view_, *Help1_}, [this]() -> TUnit* { return Unit(); },
+  practice_ = std::make_unique<TPracticeDesk>(
+      TPracticeDesk::TPlaces{*this, *view_, *Help1_}, [this]() -> TUnit* { return Unit(); },
       [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); });
   practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
 }

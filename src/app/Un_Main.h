@@ -23,7 +23,7 @@ class TExplorer;
 class TModelUnit;
 class TFileMenu;
 class TLessonDesk;
-class TPractice;
+class TPracticeDesk;
 
 // The main window: the diagram, the two air levers, the three sound players, the step and
 // frame timers, and the menu.
@@ -79,7 +79,7 @@ class TfrmMain : public QMainWindow, public TModelHost {
   // Opens a lesson file (a file that cannot be used is reported, and nothing changes).
   void OpenLesson(const TFileName& path);
   // The Practice menu and panel (fault-finding exercises); null when there is no model.
-  TPractice* Practice() const { return practice_.get(); }
+  TPracticeDesk* Practice() const { return practice_.get(); }
   // Opens an exercise file (a file that cannot be used is reported, and nothing changes).
   void OpenExercise(const TFileName& path);
   // File > state files, export and print; Edit > Copy picture; View > Cable codes.
@@ -122,7 +122,7 @@ class TfrmMain : public QMainWindow, public TModelHost {
   std::unique_ptr<TLessonDesk> lessons_;
   // Practice: exercises, faults and probes.
   void AttachPractice();
-  std::unique_ptr<TPractice> practice_;
+  std::unique_ptr<TPracticeDesk> practice_;
   // The View menu (pace, sound, zoom).
   void SetUpView();
   // An input changed the unit: shown at once while paused; the levers show the unit's.

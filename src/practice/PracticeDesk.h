@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "practice/Exercise.h"
+#include "practice/Attempt.h"
 
 class QAction;
 class QDockWidget;
@@ -22,32 +21,17 @@ class QAccessibleEvent;
 class QPainter;
 class QActionGroup;
 class TCircuit;
-class TCircuitFollower;
-class TSolver;
 class TModelView;
 struct TDiagram;
 class THitMap;
 
-// One finished attempt, as a line of the attempts file.
-struct TAttemptRecord {
-  QString exercise;  // the exercise file's name
-  QDateTime started;
-  qint64 seconds = 0;
-  int probes = 0;
-  int calls = 0;
-  int hints = 0;
-  int score = 0;
-};
-QString AttemptsHeader();
-QString AttemptLine(const TAttemptRecord& record);  // CSV, fields quoted where they need it
-
-// Practice: fault-finding exercises in the window. The Practice menu opens an exercise, puts
-// faults in by hand, offers the probe tools, the battery switch, hints, calling the fault and
-// ending; the Practice panel shows the complaint, the tools, the readings and, at the end, the
-// score, the fault and the probes. Nothing of it is drawn into the frame, and nothing is built
-// (no circuit, no hit map, no panel) until the first exercise starts; until then clicks on the
-// diagram go where they always went.
-class TPractice : public QObject {
+// The Practice desk: fault-finding attempts (TAttempt) shown in the window. The Practice menu
+// opens an exercise, puts faults in by hand, offers the probe tools, the battery switch, hints,
+// calling the fault and ending; the Practice panel shows the complaint, the tools, the readings
+// and, at the end, the score, the fault and the probes. Nothing of it is drawn into the frame,
+// and nothing is built (no circuit, no hit map, no panel) until the first exercise starts;
+// until then clicks on the diagram go where they always went.
+class TPracticeDesk : public QObject {
  public:
   struct TPlaces {
     QMainWindow& window;
@@ -59,8 +43,8 @@ class TPractice : public QObject {
   using TEventSink = std::function<void(QAccessibleEvent& event)>;
   using TMessageSink = std::function<void(const QString& text)>;
 
-  TPractice(TPlaces places, TUnitSource unit, TRun run);
-  ~TPractice() override;
+  TPracticeDesk(TPlaces places, TUnitSource unit, TRun run);
+  ~TPracticeDesk() override;
 
   // Opens an exercise and starts it; `draw` picks the fault of a "one at random" list (none:
   // at random). A file that cannot be used raises EPlatformError naming it, and changes nothing.
@@ -68,15 +52,17 @@ class TPractice : public QObject {
   // Puts these faults in instead of the exercise's (with none running: starts a practice of
   // its own on them, every tool allowed).
   void PutInFaults(const std::vector<TFault>& faults);
-  bool Running() const { return running_; }
-  const TExercise* Exercise() const { return exercise_ ? &*exercise_ : nullptr; }
-  const std::vector<TFault>& Faults() const { return faults_; }
+  bool Running() const { return attempt_.Running(); }
+  const TExercise* Exercise() const { return attempt_.Exercise(); }
+  const std::vector<TFault>& Faults() const { return attempt_.Faults(); }
+  // The attempt the desk shows.
+  TAttempt& Attempt() { return attempt_; }
 
   // The tool a click on the diagram uses (none: clicks act as without practice).
   void SetTool(std::optional<TTool> tool);
   std::optional<TTool> Tool() const { return tool_; }
   // A probe tool is in hand: the pointer over the diagram is a cross.
-  bool Probing() const { return running_ && tool_.has_value(); }
+  bool Probing() const { return attempt_.Running() && tool_.has_value(); }
   void SetBattery(TBattery battery);
 
   // The probe point under a diagram pixel (an index into the circuit's points), or -1.
@@ -97,16 +83,16 @@ class TPractice : public QObject {
   // Takes the faults out after an attempt: the unit goes back to the rules alone.
   void MendFaults();
   // Whether the unit follows the circuit with the faults in.
-  bool Following() const { return following_; }
+  bool Following() const { return attempt_.Following(); }
 
-  const TCircuit& Circuit();
+  const TCircuit& Circuit() { return attempt_.Circuit(); }
   QMenu& Menu() { return *menu_; }
   QDockWidget* Dock() const { return dock_; }
   QLabel* Live() const { return live_; }
-  QStringList Readings() const { return readings_; }
-  std::optional<int> LastScore() const { return lastScore_; }
+  QStringList Readings() const { return attempt_.Readings(); }
+  std::optional<int> LastScore() const { return attempt_.LastScore(); }
   // Where the attempts are written: attempts.csv in the user's data folder.
-  static QString AttemptsFile();
+  static QString AttemptsFile() { return TAttempt::AttemptsFile(); }
 
   void SetEventSink(TEventSink sink) { sink_ = std::move(sink); }
   // Where the end's message goes (by default a box that does not hold up the window).
@@ -128,24 +114,18 @@ class TPractice : public QObject {
  private:
   void BuildPanel();
   void BuildLookup();
+  // Starts an attempt (ending one still running as given up) and shows it.
   void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName);
+  // Ends a running attempt, shows its result and says it.
   void Finish(bool solved);
   void RefreshPanel();
   void RefreshActions();
   void Announce(const QString& text);
   void ShowMessage(const QString& text);
-  // Adds the attempt's line to the attempts file, after any kept from before. A line that
-  // cannot be written is kept, to be written with the next; returns what went wrong, or "".
-  QString WriteAttempt(const TAttemptRecord& record);
-  QString WriteKeptAttempts();
-  // The unit follows the circuit with the present faults and battery (again, after a change).
-  void Follow();
-  void TakeFaultsOut();
   void ShowPointer();
   // While faults are in: the compressor's clutch engaged or not and, once the faults are
   // revealed, marks where they are.
   void PaintOverlay(QPainter& painter) const;
-  QString PointName(int point) const;
 
   QMainWindow& window_;
   TModelView& view_;
@@ -154,6 +134,7 @@ class TPractice : public QObject {
   TEventSink sink_;
   TMessageSink message_;
   TBeforeFaults beforeFaults_;
+  TAttempt attempt_;
 
   QMenu* menu_ = nullptr;
   QAction* open_ = nullptr;
@@ -176,29 +157,11 @@ class TPractice : public QObject {
   QLabel* result_ = nullptr;
   QLabel* live_ = nullptr;
 
-  std::unique_ptr<TCircuit> circuit_;
-  std::unique_ptr<TSolver> solver_;
-  std::unique_ptr<TCircuitFollower> follower_;
-  bool following_ = false;
   std::unique_ptr<TDiagram> diagram_;
   std::unique_ptr<THitMap> hitMap_;
 
-  std::optional<TExercise> exercise_;
-  std::vector<TFault> faults_;
-  QString fileName_;
-  bool running_ = false;
   std::optional<TTool> tool_;
-  TBattery batteryState_ = TBattery::Connected;
   int redLead_ = -1;  // the meter's first point, while it waits for the second
-  TAttemptTally attempt_;
-  int calls_ = 0;
-  QDateTime started_;
-  QStringList readings_;
-  QStringList hintTexts_;
-  // Where the exercise's file puts in a fault its tools cannot tell apart: the warnings, named
-  // only once the attempt ends.
-  QStringList unfair_;
-  std::optional<int> lastScore_;
   bool pressed_ = false;
-  std::vector<QByteArray> unwritten_;  // attempt lines not yet in the attempts file
 };
+

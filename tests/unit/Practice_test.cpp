@@ -64,9 +64,9 @@ class PracticeTest : public ::testing::Test {
  protected:
   PracticeTest() : directory_(folder_.Path()) {
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(TPractice::AttemptsFile());
+    QFile::remove(TPracticeDesk::AttemptsFile());
   }
-  ~PracticeTest() override { QFile::remove(TPractice::AttemptsFile()); }
+  ~PracticeTest() override { QFile::remove(TPracticeDesk::AttemptsFile()); }
 
   std::unique_ptr<TfrmMain> Open() {
     auto window = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
@@ -105,7 +105,7 @@ TEST(ProbePick, WiresGiveTheirNearerEndAndPartsTheirOwnPoints) {
 
 TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   // The menu sits between View and Help; what needs an exercise waits for one.
   const auto menus = MenuTexts(*window->menuBar());
   const auto at = [&](const char* text) { return std::find(menus.begin(), menus.end(), text); };
@@ -180,7 +180,7 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].startsWith("Score: 50 of 100"));
 
-  QFile attempts(TPractice::AttemptsFile());
+  QFile attempts(TPracticeDesk::AttemptsFile());
   ASSERT_TRUE(attempts.open(QIODevice::ReadOnly | QIODevice::Text));
   const QStringList lines = QString::fromUtf8(attempts.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
@@ -193,7 +193,7 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
 // traces the wire as always.
 TEST_F(PracticeTest, AClickWithAToolProbesInsteadOfTracing) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   ASSERT_TRUE(practice.Running());
   const QPoint model = OnWire(52, 0);
@@ -216,7 +216,7 @@ TEST_F(PracticeTest, AClickWithAToolProbesInsteadOfTracing) {
 
 TEST_F(PracticeTest, ABadExerciseFileIsNamedOnceAndChangesNothing) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   ASSERT_TRUE(practice.Running());
   const std::vector<TFault> faults = practice.Faults();
@@ -247,7 +247,7 @@ TEST_F(PracticeTest, ABadExerciseFileIsNamedOnceAndChangesNothing) {
 // disconnected costs tidiness. A fault that does not fit its place changes nothing.
 TEST_F(PracticeTest, FaultsByHandAndTheOhmmeter) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   TFault misfit;
   misfit.kind = TFaultKind::RelayStuckOpen;
   misfit.part = TPartId::Diode3;
@@ -282,7 +282,7 @@ TEST_F(PracticeTest, FaultsByHandAndTheOhmmeter) {
 // (Diode 4 has no other way round it; others read what lies beside them, as in a car).
 TEST_F(PracticeTest, TheClampAndTheDiodeTestReadLikeTheirMeters) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   TFault open;
   open.kind = TFaultKind::DiodeOpen;
   open.part = TPartId::Diode5;
@@ -325,7 +325,7 @@ TEST_F(PracticeTest, TheClampAndTheDiodeTestReadLikeTheirMeters) {
 // the fault away, and names it once the attempt ends.
 TEST_F(PracticeTest, AnUnfairExerciseIsNamedOnlyOnceTheAttemptEnds) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   const QString path = QDir::current().filePath("relay-coil.json");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -352,7 +352,7 @@ TEST_F(PracticeTest, AnUnfairExerciseIsNamedOnlyOnceTheAttemptEnds) {
 
 TEST_F(PracticeTest, HintsAreShownOnceEachAndCostTheirPrice) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   ASSERT_TRUE(practice.Running());
   const auto& hints = practice.Exercise()->hints;
@@ -375,7 +375,7 @@ TEST_F(PracticeTest, HintsAreShownOnceEachAndCostTheirPrice) {
 // is refused in the dialog with the reason.
 TEST_F(PracticeTest, TheTeachersDialogPutsInTheFaultsItLists) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   QString refused;
   QTimer::singleShot(0, [&refused] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -406,7 +406,7 @@ TEST_F(PracticeTest, TheTeachersDialogPutsInTheFaultsItLists) {
 // it was.
 TEST_F(PracticeTest, TheDiagramFollowsTheFaultsAndShowsThemOnlyOnceRevealed) {
   auto window = Open();
-  TPractice& practice = *window->Practice();
+  TPracticeDesk& practice = *window->Practice();
   const auto redPixels = [&window] {
     const QImage shown = window->View().grab().toImage();
     int count = 0;
@@ -481,7 +481,7 @@ TEST_F(PracticeTest, PracticeItemsHaveKeysOfTheirOwn) {
 // said in a box and kept, and written with the next attempt once the file can be written.
 TEST_F(PracticeTest, AnAttemptThatCannotBeWrittenIsKeptForTheNext) {
   auto window = Open();
-  const QString path = TPractice::AttemptsFile();
+  const QString path = TPracticeDesk::AttemptsFile();
   ASSERT_TRUE(QDir().mkpath(path));
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
@@ -509,7 +509,7 @@ TEST_F(PracticeTest, AnAttemptLeftForAnotherIsWrittenDown) {
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
   ASSERT_TRUE(window->Practice()->Running());
-  QFile file(TPractice::AttemptsFile());
+  QFile file(TPracticeDesk::AttemptsFile());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2);
