@@ -70,6 +70,10 @@ void TInputRoad::FollowCircuit(TUnitCircuit* circuit) {
   inputHandled_();
 }
 
-void TInputRoad::Observe(TUnitObserver* observer) {
-  if (TUnit* unit = unit_()) unit->Observe(observer);
+void TInputRoad::Listen(TUnitObserver* listener) {
+  if (TUnit* unit = unit_()) unit->Listen(listener);
+}
+
+void TInputRoad::StopListening(TUnitObserver* listener) {
+  if (TUnit* unit = unit_()) unit->StopListening(listener);
 }

@@ -35,7 +35,8 @@ class TInputRoad : public TUnit {
   void Compose() override;
   void SetRenderScale(int scale) override;
   void Restore(const TUnitState& state) override;
-  void Observe(TUnitObserver* observer) override;
+  void Listen(TUnitObserver* listener) override;
+  void StopListening(TUnitObserver* listener) override;
   void FollowCircuit(TUnitCircuit* circuit) override;
 
  private:

@@ -105,7 +105,7 @@ TLessonDesk::TLessonDesk(TPlaces places, TUnitSource unit, TGuarded guarded, QSt
 
 TLessonDesk::~TLessonDesk() {
   if (attached_) {
-    if (TUnit* unit = unit_()) unit->Observe(nullptr);
+    if (TUnit* unit = unit_()) unit->StopListening(&log_);
   }
   // The panels and menu entries belong to the window; they go with the desk.
   for (QObject* object :
@@ -120,7 +120,7 @@ void TLessonDesk::AttachLog() {
     if (unit == nullptr) return;
     attached_ = true;
     log_.AddListener([this](const TUnitEvent& event) { Happened(event); });
-    unit->Observe(&log_);
+    unit->Listen(&log_);
   }
   if (!overlaysAdded_) {
     overlaysAdded_ = true;

@@ -130,8 +130,10 @@ class TACUmodell : public TImage {
   // Follows a circuit (TUnit::FollowCircuit; null: the rules alone).
   void FollowCircuit(TUnitCircuit* circuit);
 
-  // The observer told of every change (null: none), and the model's clock (model/UnitEvents.h).
-  void Observe(TUnitObserver* observer) { observer_ = observer; }
+  // The listeners told of every change (TUnit::Listen), and the model's clock
+  // (model/UnitEvents.h).
+  void Listen(TUnitObserver* listener);
+  void StopListening(TUnitObserver* listener);
   std::int64_t Time() const { return time_; }
 
   // Painting one wire's body and one wire's dashes into the wire's bitmap.
@@ -231,7 +233,7 @@ class TACUmodell : public TImage {
   void NoteRelays(std::uint8_t relay1Before, std::uint8_t relay2Before);
   // One tick's stepping of an actuator from `from` to `to` towards `target`.
   void NoteStep(TPartId actuator, std::int16_t from, std::int16_t to, std::int16_t target);
-  TUnitObserver* observer_ = nullptr;
+  std::vector<TUnitObserver*> listeners_;
   std::int64_t time_ = 0;
   // Following a circuit (model/Following.cpp): asks it what it decides now, and the relays
   // take its verdict; false where nothing is followed.

@@ -1,9 +1,20 @@
 // Telling the observer what changes, as it changes.
 #include "model/ACUmodellmodul.h"
 
+#include <algorithm>
+
+void TACUmodell::Listen(TUnitObserver* listener) {
+  if (listener == nullptr ||
+      std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+    return;
+  listeners_.push_back(listener);
+}
+
+void TACUmodell::StopListening(TUnitObserver* listener) { std::erase(listeners_, listener); }
+
 void TACUmodell::Note(TUnitEventKind kind, TPartId part, int from, int to, int target,
                       TSound sound) {
-  if (observer_ == nullptr) return;
+  if (listeners_.empty()) return;
   TUnitEvent event;
   event.time = time_;
   event.kind = kind;
@@ -12,7 +23,7 @@ void TACUmodell::Note(TUnitEventKind kind, TPartId part, int from, int to, int t
   event.to = static_cast<std::int16_t>(to);
   event.target = static_cast<std::int16_t>(target);
   event.sound = sound;
-  observer_->Happened(event);
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->Happened(event);
 }
 
 void TACUmodell::Play(TSound sound, TPartId cause) {
@@ -22,13 +33,13 @@ void TACUmodell::Play(TSound sound, TPartId cause) {
 
 TACUmodell::TTargets TACUmodell::Targets() const {
   TTargets targets{};
-  if (observer_ == nullptr) return targets;
+  if (listeners_.empty()) return targets;
   for (TPartId id : AllActuators) targets[ActuatorIndex(id)] = Goal(id);
   return targets;
 }
 
 void TACUmodell::NoteTargets(const TTargets& before) {
-  if (observer_ == nullptr) return;
+  if (listeners_.empty()) return;
   for (TPartId id : AllActuators) {
     const std::int16_t now = Goal(id);
     if (now != before[ActuatorIndex(id)]) {

@@ -38,6 +38,7 @@ void TModelUnit::Click() { model_.ModelClick(); }
 void TModelUnit::Step() { model_.StepActuators(); }
 void TModelUnit::Compose() { model_.ComposeFrame(); }
 void TModelUnit::SetRenderScale(int scale) { model_.SetRenderScale(scale); }
-void TModelUnit::Observe(TUnitObserver* observer) { model_.Observe(observer); }
+void TModelUnit::Listen(TUnitObserver* listener) { model_.Listen(listener); }
+void TModelUnit::StopListening(TUnitObserver* listener) { model_.StopListening(listener); }
 void TModelUnit::Restore(const TUnitState& state) { model_.Restore(state); }
 void TModelUnit::FollowCircuit(TUnitCircuit* circuit) { model_.FollowCircuit(circuit); }

@@ -169,8 +169,11 @@ class TUnit {
   // range.
   virtual void Restore(const TUnitState& state) = 0;
 
-  // The one observer told of every change (null: none; the model then works as without one).
-  virtual void Observe(TUnitObserver* /*observer*/) {}
+  // Listeners told of every change, in the order they began to listen: the event log, a
+  // lesson, practice, each attached and detached on its own. With none the model works as
+  // without them. Listening twice, or stopping without listening, changes nothing.
+  virtual void Listen(TUnitObserver* /*listener*/) {}
+  virtual void StopListening(TUnitObserver* /*listener*/) {}
 
   // Follows a circuit (null: the rules alone, as without one). While it follows, after every
   // change of the selectors, the levers or the circuit the unit asks it what it decides: the

@@ -59,7 +59,7 @@ TEST_P(EventLogTest, CommandsGiveTheseEvents) {
   Play(unit, fixture.host, GetParam().before);
   const std::int64_t start = fixture.model->Time();
   TEventLog log;
-  unit.Observe(&log);
+  unit.Listen(&log);
   Play(unit, fixture.host, GetParam().commands);
   std::vector<std::string> lines = Lines(log);
   // Times from where the case starts.
@@ -209,7 +209,7 @@ TEST(EventLog, ObservingChangesNothingAndTimesFollowTicksNotThePace) {
   TModelFixture observed;
   TModelUnit observedUnit(*observed.model);
   TEventLog log;
-  observedUnit.Observe(&log);
+  observedUnit.Listen(&log);
   Play(observedUnit, observed.host, commands);
   EXPECT_EQ(observed.host.events, plain.host.events);
   EXPECT_EQ(observedUnit.State(), plainUnit.State());
@@ -218,7 +218,7 @@ TEST(EventLog, ObservingChangesNothingAndTimesFollowTicksNotThePace) {
   TModelFixture paced;
   TModelUnit pacedUnit(*paced.model);
   TEventLog pacedLog;
-  pacedUnit.Observe(&pacedLog);
+  pacedUnit.Listen(&pacedLog);
   TTimer stepTimer(StepIntervalMs);
   TTimer frameTimer(70);
   stepTimer.SetOnTimer([&] { pacedUnit.Step(); });
@@ -242,6 +242,36 @@ TEST(EventLog, ObservingChangesNothingAndTimesFollowTicksNotThePace) {
     }
   }
   EXPECT_EQ(Lines(pacedLog), Lines(log));
+}
+
+// Any number of listeners hear the same events, each from when it begins listening until it
+// stops; listening twice is once.
+TEST(EventLog, EachListenerHearsWhileItListens) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  TEventLog first;
+  TEventLog second;
+  unit.Listen(&first);
+  unit.Listen(&first);
+  Play(unit, fixture.host, "U+ R");
+  unit.Listen(&second);
+  Play(unit, fixture.host, "L+ R");
+  unit.StopListening(&first);
+  unit.StopListening(&first);
+  Play(unit, fixture.host, "A2 R");
+  const std::vector<std::string> all = Lines(first);
+  const std::vector<std::string> later = Lines(second);
+  ASSERT_FALSE(later.empty());
+  // The first heard the first two runs, once each; the second the last two.
+  TModelFixture again;
+  TModelUnit replay(*again.model);
+  TEventLog whole;
+  replay.Listen(&whole);
+  Play(replay, again.host, "U+ R L+ R A2 R");
+  const std::vector<std::string> every = Lines(whole);
+  ASSERT_GT(every.size(), all.size());
+  EXPECT_EQ(std::vector<std::string>(every.begin(), every.begin() + all.size()), all);
+  EXPECT_EQ(std::vector<std::string>(every.end() - later.size(), every.end()), later);
 }
 
 TEST(EventLog, CsvHasOneQuotedLinePerEvent) {

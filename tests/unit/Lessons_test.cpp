@@ -20,7 +20,7 @@ std::filesystem::path ShippedLessonFolder() {
 // A model with a log, and a run of `lesson` told the log's events.
 struct TPlayed {
   explicit TPlayed(TLesson lesson) : unit(*fixture.model), run(std::move(lesson), unit) {
-    unit.Observe(&log);
+    unit.Listen(&log);
     log.AddListener([this](const TUnitEvent& event) { run.Happened(event); });
   }
   TModelFixture fixture;
