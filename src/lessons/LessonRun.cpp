@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "explore/Describe.h"
+#include "model/Setting.h"
 
 TLessonRun::TLessonRun(TLesson lesson, TUnit& unit) : lesson_(std::move(lesson)), unit_(unit) {}
 
@@ -82,29 +83,15 @@ void TLessonRun::Happened(const TUnitEvent& event) {
 
 void TLessonRun::Drive(TUnit& unit, const TControlValue& setting) {
   switch (setting.control) {
-    case TPartId::UpperSelector:
-    case TPartId::LowerSelector: {
-      const TSelectorId selector =
-          setting.control == TPartId::UpperSelector ? TSelectorId::Upper : TSelectorId::Lower;
-      // At most the whole travel of the selector, whatever the unit answers.
-      for (int turns = 0; turns < 9; ++turns) {
-        const int now = ControlValue(unit.State(), setting.control);
-        if (now == setting.value) break;
-        const TNotchDirection direction =
-            now < setting.value ? TNotchDirection::Higher : TNotchDirection::Lower;
-        if (!unit.TurnSelector(selector, direction)) break;
-      }
-      break;
-    }
+    case TPartId::UpperSelector: TurnSelectorTo(unit, TSelectorId::Upper, setting.value); break;
+    case TPartId::LowerSelector: TurnSelectorTo(unit, TSelectorId::Lower, setting.value); break;
     case TPartId::UpperLever: unit.MoveLever(TLeverId::Upper, setting.value); break;
     case TPartId::LowerLever: unit.MoveLever(TLeverId::Lower, setting.value); break;
     default: break;
   }
 }
 
-void TLessonRun::Settle(TUnit& unit, int limit) {
-  for (int tick = 0; tick < limit && unit.State().stepping; ++tick) unit.Step();
-}
+void TLessonRun::Settle(TUnit& unit, int limit) { StepUntilStill(unit, limit); }
 
 void TLessonRun::PerformAction() {
   acting_ = true;

@@ -9,6 +9,7 @@
 #include "circuit/Circuit.h"
 #include "circuit/Follow.h"
 #include "circuit/Probes.h"
+#include "model/Setting.h"
 #include "platform/UserFile.h"
 #include "practice/Fairness.h"
 
@@ -22,24 +23,6 @@ QString CsvField(const QString& text) {
   QString quoted = text;
   quoted.replace("\"", "\"\"");
   return "\"" + quoted + "\"";
-}
-
-// Turns the selectors and moves the levers to a state's, then steps until the actuators stop.
-void DriveTo(TUnit& unit, const TUnitState& start) {
-  for (TSelectorId selector : {TSelectorId::Upper, TSelectorId::Lower}) {
-    for (int turn = 0; turn < 16; ++turn) {
-      const int now = unit.State().Selector(selector);
-      const int want = start.Selector(selector);
-      if (now == want) break;
-      if (!unit.TurnSelector(selector,
-                             now < want ? TNotchDirection::Higher : TNotchDirection::Lower))
-        break;
-    }
-  }
-  for (TLeverId lever : {TLeverId::Upper, TLeverId::Lower}) {
-    if (unit.State().Lever(lever) != start.Lever(lever)) unit.MoveLever(lever, start.Lever(lever));
-  }
-  for (int tick = 0; tick < MostStartSteps && unit.State().stepping; ++tick) unit.Step();
 }
 
 }  // namespace
@@ -139,7 +122,7 @@ void TAttempt::Start(TExercise exercise, std::vector<TFault> faults, const QStri
     }
   }
   // The controls are set on the sound unit; then the faults go in.
-  DriveTo(*unit, exercise_->start);
+  BringToSetting(*unit, exercise_->start, MostStartSteps);
   Follow();
   // The car has been driven with its faults: every actuator that can stands where they leave
   // it, so the complaint shows at once.
