@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "circuit/Circuit.h"
+#include "circuit/PartEnds.h"
 #include "model/Parts.h"
 
 namespace {
@@ -61,6 +62,7 @@ class TFaultEditor : public QWidget {
     contactLabel_ = form->labelForField(contact_);
     ohmsLabel_ = form->labelForField(ohms_);
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { KindChanged(); });
+    connect(place_, &QComboBox::currentTextChanged, this, [this] { PlaceChanged(); });
     KindChanged();
   }
 
@@ -118,6 +120,22 @@ class TFaultEditor : public QWidget {
     const bool ohms = kind == TFaultKind::HighResistance;
     ohms_->setEnabled(ohms);
     if (ohmsLabel_ != nullptr) ohmsLabel_->setEnabled(ohms);
+    PlaceChanged();
+  }
+
+  // The contacts the chosen part has: a cam wheel's from 1, an air lever's one for each
+  // position from 0.
+  void PlaceChanged() {
+    const auto part = PartByName(place_->currentText().trimmed().toStdString());
+    if (!part) return;
+    const TPartKind kind = Part(*part).kind;
+    if (kind != TPartKind::CamWheel && kind != TPartKind::Lever) return;
+    const int count = part_ends::SwitchContactCount(*part);
+    if (kind == TPartKind::Lever) {
+      contact_->setRange(0, count - 1);
+    } else {
+      contact_->setRange(1, count);
+    }
   }
 
   QComboBox* kind_ = nullptr;

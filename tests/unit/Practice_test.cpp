@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -392,13 +393,24 @@ TEST_F(PracticeTest, TheTeachersDialogPutsInTheFaultsItLists) {
     place->setCurrentText("W5");
     ohms->setValue(20.0);
     add->click();
+    // The contacts offered are the part's own: an air lever's start at position 0.
+    auto* contact = dialog->findChild<QSpinBox*>("faultContact");
+    kind->setCurrentText(FaultKindName(TFaultKind::ContactOpen));
+    place->setCurrentText("Upper air lever");
+    contact->setValue(0);
+    EXPECT_EQ(contact->minimum(), 0);
+    add->click();
+    place->setCurrentText("Cam wheel 3");
+    EXPECT_EQ(contact->minimum(), 1);
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   practice.AskFaults();
   EXPECT_NE(refused.indexOf("W5"), -1) << refused.toStdString();
   ASSERT_TRUE(practice.Running());
-  ASSERT_EQ(practice.Faults().size(), 1u);
+  ASSERT_EQ(practice.Faults().size(), 2u);
   EXPECT_EQ(DescribeFault(practice.Faults()[0]), "W5: high resistance (20 ohm)");
+  EXPECT_EQ(DescribeFault(practice.Faults()[1]),
+            "Upper air lever, contact for position 0: contact open");
 }
 
 // With faults in, the diagram follows the circuit; the fault itself is not drawn until the
