@@ -87,14 +87,27 @@ void TEventLog::RemoveListener(int id) {
 }
 
 std::string TEventLog::Csv() const {
-  std::string csv = "time_ms,event,part,from,to,target,words\n";
+  // A byte-order mark first, so that a spreadsheet reads the arrows and names as UTF-8; a field
+  // that does not apply to an event is left empty; a relay's states are in words.
+  std::string csv = "\xEF\xBB\xBFtime_ms,event,part,from,to,target,words\n";
   for (const TUnitEvent& event : events_) {
     const bool sound =
         event.kind == TUnitEventKind::SoundStarted || event.kind == TUnitEventKind::SoundStopped;
+    const bool relay = event.kind == TUnitEventKind::RelayChanged;
+    const auto value = [relay](std::int16_t v) {
+      return relay ? std::string(RelayStateWord(static_cast<std::uint8_t>(v))) : std::to_string(v);
+    };
+    const bool hasFrom = !sound && event.kind != TUnitEventKind::ActuatorArrived;
+    const bool hasTo = !sound && event.kind != TUnitEventKind::ActuatorLeft;
+    const bool hasTarget = event.kind == TUnitEventKind::TargetChanged ||
+                           event.kind == TUnitEventKind::ActuatorLeft ||
+                           event.kind == TUnitEventKind::ActuatorStepped ||
+                           event.kind == TUnitEventKind::ActuatorArrived;
     csv += std::to_string(event.time) + "," + EventKindName(event.kind) + "," +
            CsvText(sound ? SoundName(event.sound) : Part(event.part).name) + "," +
-           std::to_string(event.from) + "," + std::to_string(event.to) + "," +
-           std::to_string(event.target) + "," + CsvText(EventWords(event)) + "\n";
+           (hasFrom ? value(event.from) : "") + "," + (hasTo ? value(event.to) : "") + "," +
+           (hasTarget ? std::to_string(event.target) : "") + "," + CsvText(EventWords(event)) +
+           "\n";
   }
   return csv;
 }

@@ -274,14 +274,20 @@ TEST(EventLog, EachListenerHearsWhileItListens) {
   EXPECT_EQ(std::vector<std::string>(every.end() - later.size(), every.end()), later);
 }
 
+// One line per event after a byte-order mark; fields that do not apply are empty, and a
+// relay's states are words.
 TEST(EventLog, CsvHasOneQuotedLinePerEvent) {
   TEventLog log;
   log.Happened(
       {1200, TUnitEventKind::SoundStopped, TPartId::UpperSelector, 0, 0, 0, TSound::Motor});
   log.Happened({200, TUnitEventKind::ActuatorStepped, TPartId::BullsEyesFlap, 3, 4, 5});
+  log.Happened({400, TUnitEventKind::RelayChanged, TPartId::Relay2, 1, 0, 0});
+  log.Happened({600, TUnitEventKind::ActuatorArrived, TPartId::WaterTap, 0, 5, 5});
   EXPECT_EQ(log.Csv(),
-            "time_ms,event,part,from,to,target,words\n"
-            "1200,soundStopped,\"Motor sound\",0,0,0,\"Motor sound stops\"\n"
+            "\xEF\xBB\xBFtime_ms,event,part,from,to,target,words\n"
+            "1200,soundStopped,\"Motor sound\",,,,\"Motor sound stops\"\n"
             "200,actuatorStepped,\"Bull's-eye flap\",3,4,5,\"Bull's-eye flap: 3 → 4 (target "
-            "5)\"\n");
+            "5)\"\n"
+            "400,relayChanged,\"Relay 2\",released,energised,,\"Relay 2 energised\"\n"
+            "600,actuatorArrived,\"Water tap\",,5,5,\"Water tap arrived at 5\"\n");
 }
