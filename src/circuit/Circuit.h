@@ -13,7 +13,7 @@
 
 // The circuit behind the diagram, as data: nodes (wire ends, joins, actuator terminals, part
 // contacts) and the elements between them. The nodes come from the wires' geometry; the
-// elements from the parts table and the table of part contacts in Circuit.cpp. Built once;
+// elements from the parts table and the table of part contacts in PartEnds.h. Built once;
 // never changes. Ground is not a node: an element's end on ground is GroundNode.
 
 constexpr int GroundNode = -1;

@@ -94,8 +94,9 @@ class TLessonDesk : public QObject {
   // Gives a live text a new name, read out by screen readers; the label shows `shown`, or
   // the text itself.
   void Announce(QLabel& label, const QString& text, const QString& shown = QString());
-  // A panel takes its room beside the diagram, not from it: the window grows by `extra` while
-  // the panel shows (as far as the screen allows); Shrink gives back what Grow added.
+  // A panel takes its room beside the diagram, not from it: the window grows while the panel
+  // shows, as far as the screen allows (GrowWindow in view/PanelRoom.h), and GiveRoomBack gives
+  // back what it added.
 
   QMainWindow& window_;
   TModelView& view_;

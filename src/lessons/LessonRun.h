@@ -8,8 +8,8 @@
 
 // A lesson being played on a unit, without any window: which step is shown, whether its wait
 // has been reached, whether the learner did something else. The unit's events come in through
-// Happened (from the event log); commands go to the unit only from Begin, PerformAction and
-// Play, never from inside Happened.
+// Happened (from the event log); commands go to the unit only from Begin and PerformAction,
+// never from inside Happened.
 class TLessonRun {
  public:
   TLessonRun(TLesson lesson, TUnit& unit);
