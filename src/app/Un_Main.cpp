@@ -322,6 +322,8 @@ void TfrmMain::AttachPractice() {
   practice_ = std::make_unique<TPracticeDesk>(
       TPracticeDesk::TPlaces{*this, *view_, *Help1_}, [this]() -> TUnit* { return Unit(); },
       [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); });
+  practice_->WatchControl(*PushPullUpperAir_);
+  practice_->WatchControl(*PushPullLowerAir_);
   practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
 }
 

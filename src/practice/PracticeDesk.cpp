@@ -482,7 +482,10 @@ void TPracticeDesk::ShowMessage(const QString& text) {
 // With a probe tool in hand, a click on the diagram is a probe: neither the explorer nor the
 // model sees it.
 bool TPracticeDesk::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &view_ || !Running() || !tool_) return false;
+  auto* control = qobject_cast<QWidget*>(watched);
+  const bool over = control != nullptr &&
+                    std::find(controls_.begin(), controls_.end(), control) != controls_.end();
+  if ((watched != &view_ && !over) || !Running() || !tool_) return false;
   if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
       event->type() != QEvent::MouseButtonDblClick)
     return false;
@@ -492,8 +495,16 @@ bool TPracticeDesk::eventFilter(QObject* watched, QEvent* event) {
     pressed_ = true;
   } else if (event->type() == QEvent::MouseButtonRelease && pressed_) {
     pressed_ = false;
-    const QPoint at = view_.ToModel(mouse->position());
+    const QPointF onView =
+        over ? QPointF(view_.mapFromGlobal(control->mapToGlobal(mouse->position().toPoint())))
+             : mouse->position();
+    const QPoint at = view_.ToModel(onView);
     run_([&] { ClickAt(at.x(), at.y()); });
   }
   return true;
+}
+
+void TPracticeDesk::WatchControl(QWidget& control) {
+  controls_.push_back(&control);
+  control.installEventFilter(this);
 }

@@ -102,6 +102,10 @@ class TPracticeDesk : public QObject {
   using TBeforeFaults = std::function<QString()>;
   void SetBeforeFaults(TBeforeFaults ask) { beforeFaults_ = std::move(ask); }
 
+  // A control over the diagram (an air lever): with a probe tool in hand, a click on it probes
+  // the diagram beneath, as a click on the diagram does.
+  void WatchControl(QWidget& control);
+
   // Dialogs behind the menu.
   void AskExercise();
   void AskFaults();
@@ -160,8 +164,8 @@ class TPracticeDesk : public QObject {
   std::unique_ptr<TDiagram> diagram_;
   std::unique_ptr<THitMap> hitMap_;
 
+  std::vector<QWidget*> controls_;
   std::optional<TTool> tool_;
   int redLead_ = -1;  // the meter's first point, while it waits for the second
   bool pressed_ = false;
 };
-

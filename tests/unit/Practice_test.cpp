@@ -1,7 +1,5 @@
 // Practice in the main window, offscreen: an exercise started, probed through the clicks'
 // own functions, called wrong then right, scored and written down; and bad files.
-#include "practice/PracticeDesk.h"
-
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -36,7 +34,9 @@
 #include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "model/WireTable.h"
+#include "practice/PracticeDesk.h"
 #include "view/ModelView.h"
+#include "view/TrackBar.h"
 
 namespace {
 
@@ -208,11 +208,25 @@ TEST_F(PracticeTest, AClickWithAToolProbesInsteadOfTracing) {
   ASSERT_EQ(practice.Readings().size(), 1);
   EXPECT_TRUE(practice.Readings()[0].startsWith("Test lamp, W52"))
       << practice.Readings()[0].toStdString();
+  // Where an air lever's widget covers a wire's end, the probe reaches the wire beneath, and
+  // the lever stays where it is.
+  const QPoint underLever(645, 496);
+  QWidget& lever = window->PushPullLowerAir();
+  const QPoint onView =
+      window->View().FromModel(QRectF(underLever, QSizeF(1, 1))).center().toPoint();
+  const QPoint onLever = lever.mapFromGlobal(window->View().mapToGlobal(onView));
+  ASSERT_TRUE(lever.rect().contains(onLever));
+  const TUnitState before = window->Unit()->State();
+  QTest::mouseClick(&lever, Qt::LeftButton, {}, onLever);
+  ASSERT_EQ(practice.Readings().size(), 2);
+  EXPECT_TRUE(practice.Readings()[1].startsWith("Test lamp, W11"))
+      << practice.Readings()[1].toStdString();
+  EXPECT_EQ(window->Unit()->State().Lever(TLeverId::Lower), before.Lever(TLeverId::Lower));
   practice.SetTool(std::nullopt);
   EXPECT_EQ(window->View().cursor().shape(), Qt::ArrowCursor);
   QTest::mouseClick(&window->View(), Qt::LeftButton, {}, there);
   EXPECT_EQ(window->Explorer()->Pinned(), 52);
-  EXPECT_EQ(practice.Readings().size(), 1);
+  EXPECT_EQ(practice.Readings().size(), 2);
 }
 
 TEST_F(PracticeTest, ABadExerciseFileIsNamedOnceAndChangesNothing) {
@@ -344,10 +358,10 @@ TEST_F(PracticeTest, AnUnfairExerciseIsNamedOnlyOnceTheAttemptEnds) {
   EXPECT_FALSE(tools.contains("Relay 2"));
   practice.EndExercise();
   const QString result = practice.Dock()->findChild<QLabel*>("practiceResult")->text();
-  EXPECT_TRUE(
-      result.contains("For the teacher: With the controls turned from rest to the start setting, with a "
-                              "voltmeter, Relay 2: "
-                      "coil open cannot be told from Relay 2: stuck open"))
+  EXPECT_TRUE(result.contains(
+      "For the teacher: With the controls turned from rest to the start setting, with a "
+      "voltmeter, Relay 2: "
+      "coil open cannot be told from Relay 2: stuck open"))
       << result.toStdString();
 }
 
