@@ -7,6 +7,7 @@
 #include "access/AccessTexts.h"
 #include "access/DiagramAccess.h"
 #include "explore/Describe.h"
+#include "model/Names.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
 
@@ -108,8 +109,7 @@ class TKnobAccessible : public TPartAccessible,
   QString text(QAccessible::Text kind) const override {
     const bool upper = knob_ == TSelectorId::Upper;
     switch (kind) {
-      case QAccessible::Name:
-        return Part(upper ? TPartId::UpperSelector : TPartId::LowerSelector).name;
+      case QAccessible::Name: return Part(Control()).name;
       case QAccessible::Value:
         if (Unit() == nullptr) return {};
         return Words(upper ? UpperSelectorValueText(Notch()) : LowerSelectorValueText(Notch()));
@@ -143,8 +143,8 @@ class TKnobAccessible : public TPartAccessible,
       if (!access->Turn(knob_, direction)) break;
     }
   }
-  QVariant maximumValue() const override { return 4; }
-  QVariant minimumValue() const override { return knob_ == TSelectorId::Upper ? -4 : 0; }
+  QVariant maximumValue() const override { return ControlHighest(Control()); }
+  QVariant minimumValue() const override { return ControlLowest(Control()); }
   QVariant minimumStepSize() const override { return 1; }
 
   // QAccessibleActionInterface.
@@ -163,6 +163,9 @@ class TKnobAccessible : public TPartAccessible,
 
  private:
   int Notch() const { return Unit()->State().Selector(knob_); }
+  TPartId Control() const {
+    return knob_ == TSelectorId::Upper ? TPartId::UpperSelector : TPartId::LowerSelector;
+  }
 
   TSelectorId knob_;
 };

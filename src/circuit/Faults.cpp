@@ -1,12 +1,12 @@
 #include "circuit/Faults.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "circuit/PartEnds.h"
+#include "model/Names.h"
 
 namespace {
 
@@ -58,23 +58,9 @@ std::optional<TFaultKind> FaultKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<TPartId> PartByName(std::string_view name) {
-  for (const TPartRow& row : Parts()) {
-    if (name == row.name) return row.id;
-  }
-  return std::nullopt;
-}
+std::optional<TPartId> PartByName(std::string_view name) { return PartNamed(name); }
 
-std::optional<int> WireByName(std::string_view name) {
-  if (name.size() < 2 || name.front() != 'W') return std::nullopt;
-  int wire = 0;
-  const char* first = name.data() + 1;
-  const char* last = name.data() + name.size();
-  const auto [end, error] = std::from_chars(first, last, wire);
-  if (error != std::errc() || end != last || *first == '0') return std::nullopt;
-  if (wire < 1 || wire > WireCount) return std::nullopt;
-  return wire;
-}
+std::optional<int> WireByName(std::string_view name) { return WireNamed(name); }
 
 std::string FaultMisfit(const TFault& fault) {
   if (static_cast<int>(fault.kind) >= FaultKindCount) return "unknown fault kind";

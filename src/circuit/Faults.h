@@ -44,8 +44,7 @@ bool OnWire(TFaultKind kind);
 const char* FaultKindName(TFaultKind kind);
 std::optional<TFaultKind> FaultKindNamed(std::string_view name);
 
-// A part by the name the diagram uses for it ("Relay 2", "Cam wheel 3"), and a wire by its
-// name ("W24").
+// A part and a wire by any name a file may use (model/Names.h): "Relay 2", "WaterTap", "W24".
 std::optional<TPartId> PartByName(std::string_view name);
 std::optional<int> WireByName(std::string_view name);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/Names.h"
 #include "model/WireTable.h"
 
 namespace {
@@ -17,17 +18,13 @@ struct TWireEnd {
 
 // "W24, left end" -> wire 24, side 0.
 std::optional<TWireEnd> WireEndNamed(std::string_view name) {
-  if (name.size() < 4 || name[0] != 'W') return std::nullopt;
-  std::size_t digits = 1;
-  int wire = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') {
-    wire = wire * 10 + (name[digits] - '0');
-    ++digits;
-  }
-  if (digits == 1 || wire < 1 || wire > WireCount) return std::nullopt;
-  const std::string_view rest = name.substr(digits);
-  if (rest == ", left end" || rest == ", upper end") return TWireEnd{wire, 0};
-  if (rest == ", right end" || rest == ", lower end") return TWireEnd{wire, 1};
+  const std::size_t comma = name.find(',');
+  if (comma == std::string_view::npos || name.front() != 'W') return std::nullopt;
+  const std::optional<int> wire = WireNamed(name.substr(0, comma));
+  if (!wire) return std::nullopt;
+  const std::string_view rest = name.substr(comma);
+  if (rest == ", left end" || rest == ", upper end") return TWireEnd{*wire, 0};
+  if (rest == ", right end" || rest == ", lower end") return TWireEnd{*wire, 1};
   return std::nullopt;
 }
 

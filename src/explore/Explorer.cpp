@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
@@ -21,6 +20,7 @@
 #include "explore/Describe.h"
 #include "explore/Legend.h"
 #include "explore/TraceWords.h"
+#include "model/Names.h"
 #include "view/ModelView.h"
 #include "view/PanelRoom.h"
 
@@ -190,17 +190,15 @@ void TExplorer::AskWhichWireToTrace() {
       true, &chosen);
   if (!chosen) return;
   // "54", "W54" or "W54: yellow with white tracer".
-  static const QRegularExpression number("^\\s*[Ww]?(\\d+)");
-  const QRegularExpressionMatch match = number.match(answer);
-  const int wire = match.hasMatch() ? match.captured(1).toInt() : 0;
-  if (wire < 1 || wire > TDiagram::WireCount) {
+  const std::optional<int> wire = WireNamed(answer.section(':', 0, 0).toStdString());
+  if (!wire) {
     QMessageBox::information(&window_, "Trace a wire",
                              QString("There is no wire \"%1\": the wires are W1 to W%2.")
                                  .arg(answer.left(40))
                                  .arg(TDiagram::WireCount));
     return;
   }
-  PinWire(wire);
+  PinWire(*wire);
 }
 
 void TExplorer::WatchControl(QWidget& control) {

@@ -3,28 +3,25 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "model/Names.h"
 #include "model/WireTable.h"
+#include "platform/JsonFile.h"
 #include "view/Zoom.h"
 
 namespace {
 
-// A state file is a few hundred bytes; anything far larger is not one.
-constexpr qint64 MaximumFileSize = 1 << 20;
-
 constexpr const char* SelectorKeys[] = {"upper", "lower"};
-constexpr int SelectorLowest[] = {-4, 0};
-constexpr int SelectorHighest[] = {4, 4};
+constexpr TPartId SelectorParts[] = {TPartId::UpperSelector, TPartId::LowerSelector};
 constexpr const char* LeverKeys[] = {"upper", "lower"};
+constexpr TPartId LeverParts[] = {TPartId::UpperLever, TPartId::LowerLever};
 constexpr TPartId RelayParts[] = {TPartId::Relay1, TPartId::Relay2};
 // A relay's state (0, 1) as the file writes it: the file's own words, which stay as they are
 // whatever the window calls the states.
 constexpr const char* RelayWords[] = {"energised", "released"};
-constexpr int HighestLever = 3;
 constexpr int HighestPosition = 9;
 
 // The first thing found wrong in a file, in words ("field \"levers.upper\" ...").
@@ -70,13 +67,14 @@ TSavedState StateOf(const QJsonObject& root) {
     const QString key = SelectorKeys[i];
     unit.selectors[i] = static_cast<std::int16_t>(
         WholeNumber(Required(selectors, key, "selectors." + key), "selectors." + key,
-                    SelectorLowest[i], SelectorHighest[i]));
+                    ControlLowest(SelectorParts[i]), ControlHighest(SelectorParts[i])));
   }
   const QJsonObject levers = RequiredObject(root, "levers", "levers");
   for (int i = 0; i < 2; ++i) {
     const QString key = LeverKeys[i];
     unit.levers[i] = static_cast<std::uint8_t>(
-        WholeNumber(Required(levers, key, "levers." + key), "levers." + key, 0, HighestLever));
+        WholeNumber(Required(levers, key, "levers." + key), "levers." + key,
+                    ControlLowest(LeverParts[i]), ControlHighest(LeverParts[i])));
   }
   const QJsonObject relays = RequiredObject(root, "relays", "relays");
   for (int i = 0; i < 2; ++i) {
@@ -137,10 +135,6 @@ QString Message(const QString& fileName, const QString& what) {
   return QString("Cannot open the state file \"%1\": %2.").arg(fileName, what);
 }
 
-int LineAt(const QByteArray& bytes, int offset) {
-  return 1 + static_cast<int>(bytes.left(offset).count('\n'));
-}
-
 }  // namespace
 
 QByteArray StateJson(const TSavedState& saved) {
@@ -172,19 +166,12 @@ QByteArray StateJson(const TSavedState& saved) {
 
 TStateRead ParseState(const QByteArray& bytes, const QString& fileName) {
   TStateRead read;
-  QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    read.error = Message(
-        fileName,
-        QString("line %1: %2").arg(LineAt(bytes, parseError.offset)).arg(parseError.errorString()));
+  const TJsonObjectRead json = ParseJsonObject(bytes, fileName, "it holds no JSON object ({...})");
+  if (!json.object) {
+    read.error = Message(fileName, json.problem);
     return read;
   }
-  if (!document.isObject()) {
-    read.error = Message(fileName, "it holds no JSON object ({...})");
-    return read;
-  }
-  const QJsonObject root = document.object();
+  const QJsonObject& root = *json.object;
   try {
     const QJsonValue formatValue = Required(root, "format", "format");
     const double format = formatValue.toDouble(0);
@@ -205,15 +192,13 @@ TStateRead ParseState(const QByteArray& bytes, const QString& fileName) {
 
 TStateRead ReadStateFile(const TFileName& path) {
   const QString name = path.ShownBase();
-  const TFileRead file = ReadUserFile(path, MaximumFileSize);
-  switch (file.problem) {
-    case TFileRead::TProblem::CannotRead:
-      return {std::nullopt, Message(name, file.reason.toLower())};
-    case TFileRead::TProblem::TooLarge:
-      return {std::nullopt, Message(name, "it is too large to be a state file")};
-    case TFileRead::TProblem::None: break;
+  const TJsonBytes file = ReadJsonFile(path, "a state file");
+  if (!file.bytes) {
+    // "Cannot open the state file "x": is a folder, not a file."
+    return {std::nullopt,
+            Message(name, file.reason.isEmpty() ? file.problem : file.reason.toLower())};
   }
-  return ParseState(file.bytes, name);
+  return ParseState(*file.bytes, name);
 }
 
 QString WriteStateFile(const TFileName& path, const TSavedState& state) {

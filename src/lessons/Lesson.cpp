@@ -23,16 +23,6 @@ constexpr std::array<TKindName, 10> KindNames{{
     {TUnitEventKind::SoundStopped, "soundStopped"},
 }};
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWords(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const char* EventKindName(TUnitEventKind kind) {
@@ -49,18 +39,6 @@ std::optional<TUnitEventKind> EventKindNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<TPartId> PartNamed(std::string_view name) {
-  for (const TPartRow& row : Parts()) {
-    if (SameWords(name, row.name)) return row.id;
-  }
-  return std::nullopt;
-}
-
-bool IsControl(TPartId part) {
-  return part == TPartId::UpperSelector || part == TPartId::LowerSelector ||
-         part == TPartId::UpperLever || part == TPartId::LowerLever;
-}
-
 int ControlValue(const TUnitState& state, TPartId control) {
   switch (control) {
     case TPartId::UpperSelector: return state.Selector(TSelectorId::Upper);
@@ -69,10 +47,4 @@ int ControlValue(const TUnitState& state, TPartId control) {
     case TPartId::LowerLever: return state.Lever(TLeverId::Lower);
     default: return 0;
   }
-}
-
-int ControlLowest(TPartId control) { return control == TPartId::UpperSelector ? -4 : 0; }
-
-int ControlHighest(TPartId control) {
-  return control == TPartId::UpperSelector || control == TPartId::LowerSelector ? 4 : 3;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Names.h"
 #include "model/Parts.h"
 #include "model/UnitEvents.h"
 
@@ -70,13 +71,7 @@ struct TLesson {
 // The value a control shows in a state.
 struct TUnitState;
 int ControlValue(const TUnitState& state, TPartId control);
-bool IsControl(TPartId part);
-// The lowest and highest value of a control.
-int ControlLowest(TPartId control);
-int ControlHighest(TPartId control);
 
 // The name a lesson file uses for an event kind ("relayChanged"), and back.
 const char* EventKindName(TUnitEventKind kind);
 std::optional<TUnitEventKind> EventKindNamed(std::string_view name);
-// A part by its name in the parts table, any case ("Relay 2", "water tap").
-std::optional<TPartId> PartNamed(std::string_view name);

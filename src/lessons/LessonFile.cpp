@@ -1,12 +1,11 @@
 #include "lessons/LessonFile.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <cmath>
 
-#include "model/WireTable.h"
+#include "model/Names.h"
+#include "platform/JsonFile.h"
 
 namespace {
 
@@ -58,30 +57,21 @@ class TReader {
   }
 
   std::optional<TPartId> PartOf(const QJsonValue& value, const QString& field) {
-    const std::optional<TPartId> part =
-        value.isString() ? PartNamed(value.toString().toStdString()) : std::nullopt;
-    if (!part) Fail(field, QString("\"%1\" is no part of the diagram").arg(value.toString()));
+    const std::string name = value.toString().toStdString();
+    const std::optional<TPartId> part = value.isString() ? PartNamed(name) : std::nullopt;
+    if (!part) Fail(field, QString::fromStdString(NoPartMessage(name)));
     return part;
   }
 
   std::optional<TPartId> ControlOf(const QJsonValue& value, const QString& field) {
-    const std::optional<TPartId> part = PartOf(value, field);
-    if (part && !IsControl(*part)) {
-      Fail(field, QString("\"%1\" is no control (Upper selector, Lower selector, Upper air lever, "
-                          "Lower air lever)")
-                      .arg(value.toString()));
-      return std::nullopt;
-    }
+    const std::string name = value.toString().toStdString();
+    const std::optional<TPartId> part = value.isString() ? ControlNamed(name) : std::nullopt;
+    if (!part) Fail(field, QString::fromStdString(NoControlMessage(name)));
     return part;
   }
 
-  // A wire named "W1".."W100".
-  std::optional<int> WireOf(const QString& name) {
-    if (name.size() < 2 || name[0].toUpper() != 'W') return std::nullopt;
-    bool ok = false;
-    const int number = name.mid(1).toInt(&ok);
-    if (!ok || number < 1 || number > WireCount) return std::nullopt;
-    return number;
+  static std::optional<int> WireOf(const QJsonValue& value) {
+    return value.isString() ? WireNamed(value.toString().toStdString()) : std::nullopt;
   }
 
   // {"control": "Upper selector", "value": 1}
@@ -163,9 +153,10 @@ class TReader {
       return check;
     }
     if (object.contains("wire")) {
-      const std::optional<int> wire = WireOf(object.value("wire").toString());
+      const std::optional<int> wire = WireOf(object.value("wire"));
       if (!wire) {
-        Fail(Join(field, "wire"), "must name a wire, \"W1\" to \"W100\"");
+        Fail(Join(field, "wire"),
+             QString::fromStdString(NoWireMessage(object.value("wire").toString().toStdString())));
         return std::nullopt;
       }
       const std::optional<bool> live = flag("live");
@@ -230,9 +221,8 @@ class TReader {
     step.nudge = Text(object, field, "nudge", false);
     const QJsonArray highlight = List(object, field, "highlight");
     for (qsizetype i = 0; i < highlight.size(); ++i) {
-      const QString entry = Join(field, "highlight") + QString("[%1]").arg(i);
-      const QString name = highlight[i].toString();
-      if (const std::optional<int> wire = WireOf(name)) {
+      const QString entry = FieldPath(Join(field, "highlight"), i);
+      if (const std::optional<int> wire = WireOf(highlight[i])) {
         step.wires.push_back(*wire);
       } else if (const std::optional<TPartId> part = PartOf(highlight[i], entry)) {
         step.parts.push_back(*part);
@@ -248,7 +238,7 @@ class TReader {
       step.answer = Setting(object.value("answer"), Join(field, "answer"));
     const QJsonArray checks = List(object, field, "check");
     for (qsizetype i = 0; i < checks.size(); ++i) {
-      if (auto check = Check(checks[i], Join(field, "check") + QString("[%1]").arg(i))) {
+      if (auto check = Check(checks[i], FieldPath(Join(field, "check"), i))) {
         step.checks.push_back(*check);
       }
     }
@@ -292,44 +282,30 @@ class TReader {
     } else {
       const QJsonArray list = steps.toArray();
       for (qsizetype i = 0; i < list.size() && !fault; ++i) {
-        lesson.steps.push_back(Step(list[i], QString("steps[%1]").arg(i)));
+        lesson.steps.push_back(Step(list[i], FieldPath("steps", i)));
       }
     }
     return lesson;
   }
 
  private:
-  static QString Join(const QString& path, const char* key) {
-    return path.isEmpty() ? QString(key) : path + "." + key;
-  }
+  static QString Join(const QString& path, const char* key) { return FieldPath(path, key); }
 };
-
-int LineOf(const QByteArray& bytes, int offset) {
-  return 1 + static_cast<int>(bytes.left(offset).count('\n'));
-}
 
 }  // namespace
 
 TLessonRead ReadLesson(const QByteArray& bytes, const QString& fileName) {
   TLessonRead read;
-  QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    read.error = QString("%1: line %2: %3")
-                     .arg(fileName)
-                     .arg(LineOf(bytes, parseError.offset))
-                     .arg(parseError.errorString());
-    return read;
-  }
-  if (!document.isObject()) {
-    read.error = fileName + ": not a lesson (the file holds no JSON object)";
+  const TJsonObjectRead json =
+      ParseJsonObject(bytes, fileName, "not a lesson (the file holds no JSON object)");
+  if (!json.object) {
+    read.error = json.error;
     return read;
   }
   TReader reader;
-  TLesson lesson = reader.Lesson(document.object());
+  TLesson lesson = reader.Lesson(*json.object);
   if (reader.fault) {
-    read.error =
-        QString("%1: field \"%2\": %3").arg(fileName, reader.fault->field, reader.fault->what);
+    read.error = FieldError(fileName, reader.fault->field, reader.fault->what);
     return read;
   }
   read.lesson = std::move(lesson);
@@ -337,18 +313,7 @@ TLessonRead ReadLesson(const QByteArray& bytes, const QString& fileName) {
 }
 
 TLessonRead ReadLessonFile(const TFileName& path) {
-  // A lesson is a few kilobytes; a much larger file is not one.
-  constexpr qint64 MaxBytes = 1 << 20;
-  const TFileRead file = ReadUserFile(path, MaxBytes);
-  TLessonRead read;
-  switch (file.problem) {
-    case TFileRead::TProblem::CannotRead:
-      read.error = QString("%1: cannot be read (%2)").arg(path.Shown(), file.reason);
-      return read;
-    case TFileRead::TProblem::TooLarge:
-      read.error = QString("%1: too large for a lesson (over 1 MB)").arg(path.ShownBase());
-      return read;
-    case TFileRead::TProblem::None: break;
-  }
-  return ReadLesson(file.bytes, path.ShownBase());
+  const TJsonBytes file = ReadJsonFile(path, "a lesson");
+  if (!file.bytes) return {std::nullopt, file.error};
+  return ReadLesson(*file.bytes, path.ShownBase());
 }

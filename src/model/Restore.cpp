@@ -2,11 +2,16 @@
 #include <algorithm>
 
 #include "model/ACUmodellmodul.h"
+#include "model/Names.h"
 #include "platform/PictureFile.h"
 
 void TACUmodell::Restore(const TUnitState& state) {
-  const auto upper = static_cast<std::int16_t>(std::clamp<int>(state.selectors[0], -4, 4));
-  const auto lower = static_cast<std::int16_t>(std::clamp<int>(state.selectors[1], 0, 4));
+  constexpr TPartId U = TPartId::UpperSelector;
+  constexpr TPartId L = TPartId::LowerSelector;
+  const auto upper = static_cast<std::int16_t>(
+      std::clamp<int>(state.selectors[0], ControlLowest(U), ControlHighest(U)));
+  const auto lower = static_cast<std::int16_t>(
+      std::clamp<int>(state.selectors[1], ControlLowest(L), ControlHighest(L)));
   const char* upperFile = SelectorPictureFile(TSelectorId::Upper, upper);
   const char* lowerFile = SelectorPictureFile(TSelectorId::Lower, lower);
   // Both pictures are read before anything changes.
@@ -25,8 +30,10 @@ void TACUmodell::Restore(const TUnitState& state) {
   Wheel4->Redraw(upper);
   LowerWheel->Redraw(lower);
 
-  UpperAirPosition = static_cast<std::uint8_t>(std::min<int>(state.levers[0], 3));
-  LowerAirPosition = static_cast<std::uint8_t>(std::min<int>(state.levers[1], 3));
+  UpperAirPosition = static_cast<std::uint8_t>(
+      std::min<int>(state.levers[0], ControlHighest(TPartId::UpperLever)));
+  LowerAirPosition = static_cast<std::uint8_t>(
+      std::min<int>(state.levers[1], ControlHighest(TPartId::LowerLever)));
 
   Relay1->SetState(std::min<std::uint8_t>(state.relays[0], 1));
   Relay2->SetState(std::min<std::uint8_t>(state.relays[1], 1));

@@ -1,11 +1,12 @@
 #include "practice/Exercise.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <algorithm>
 #include <cmath>
+
+#include "model/Names.h"
+#include "platform/JsonFile.h"
 
 namespace {
 
@@ -13,18 +14,12 @@ namespace {
 constexpr int MaxFaults = 64;
 constexpr int MaxHints = 32;
 constexpr int MaxTextLength = 4000;
-constexpr qint64 MaxFileBytes = 1 << 20;
 constexpr int MaxCost = 100;
 constexpr int MaxPar = 100;
 constexpr double MaxOhms = 1e6;
 
 constexpr const char* ToolNames[ToolCount] = {"test lamp", "voltmeter", "ohmmeter", "ammeter",
                                               "diode test"};
-
-int LineOf(const QByteArray& bytes, int offset) {
-  const int end = std::clamp(offset, 0, static_cast<int>(bytes.size()));
-  return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
-}
 
 class TReader {
  public:
@@ -40,7 +35,7 @@ class TReader {
 
   std::string Text(const QJsonObject& object, const QString& path, const char* key, bool required) {
     const QJsonValue value = object.value(key);
-    const QString at = path.isEmpty() ? QString(key) : path + "." + key;
+    const QString at = FieldPath(path, key);
     if (value.isUndefined()) {
       if (required) Fail(at, "missing");
       return {};
@@ -84,11 +79,9 @@ class TReader {
     if (OnWire(*kind)) {
       const std::string wire = Text(object, at, "wire", true);
       if (Failed()) return std::nullopt;
-      const std::optional<int> number = WireByName(wire);
+      const std::optional<int> number = WireNamed(wire);
       if (!number) {
-        Fail(at + ".wire", QString("\"%1\" is no wire of the diagram (W1 to W%2)")
-                               .arg(QString::fromStdString(wire))
-                               .arg(WireCount));
+        Fail(at + ".wire", QString::fromStdString(NoWireMessage(wire)));
         return std::nullopt;
       }
       fault.wire = *number;
@@ -103,10 +96,9 @@ class TReader {
     } else {
       const std::string partName = Text(object, at, "part", true);
       if (Failed()) return std::nullopt;
-      const std::optional<TPartId> part = PartByName(partName);
+      const std::optional<TPartId> part = PartNamed(partName);
       if (!part) {
-        Fail(at + ".part",
-             QString("\"%1\" is no part of the diagram").arg(QString::fromStdString(partName)));
+        Fail(at + ".part", QString::fromStdString(NoPartMessage(partName)));
         return std::nullopt;
       }
       fault.part = *part;
@@ -211,28 +203,32 @@ class TReader {
     }
 
     const QJsonValue start = root.value("start");
-    int controls[4] = {0, 0, 0, 0};
+    // By ControlRows: the selectors, then the levers; each named at most once.
+    int controls[ControlRows.size()] = {};
+    QString named[ControlRows.size()];
     if (!start.isUndefined()) {
       if (!start.isObject()) {
         Fail("start", "must be an object");
         return exercise;
       }
       const QJsonObject object = start.toObject();
-      const struct {
-        const char* key;
-        int lowest;
-        int highest;
-      } rows[4] = {{"upper selector", -4, 4},
-                   {"lower selector", 0, 4},
-                   {"upper air lever", 0, 3},
-                   {"lower air lever", 0, 3}};
-      for (int i = 0; i < 4; ++i) {
-        if (!object.contains(rows[i].key)) continue;
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString at = FieldPath("start", it.key());
+        const std::optional<TPartId> control = ControlNamed(it.key().toStdString());
+        if (!control) {
+          Fail(at, QString::fromStdString(NoControlMessage(it.key().toStdString())));
+          return exercise;
+        }
+        const auto row = static_cast<std::size_t>(ControlRowOf(*control) - ControlRows.data());
+        if (!named[row].isEmpty()) {
+          Fail(at, QString("names the same control as \"%1\"").arg(named[row]));
+          return exercise;
+        }
+        named[row] = it.key();
         const std::optional<int> value =
-            Whole(object.value(rows[i].key), QString("start.") + rows[i].key, rows[i].lowest,
-                  rows[i].highest);
+            Whole(it.value(), at, ControlLowest(*control), ControlHighest(*control));
         if (!value) return exercise;
-        controls[i] = *value;
+        controls[row] = *value;
       }
     }
     exercise.start = ControlState(controls[0], controls[1], controls[2], controls[3]);
@@ -257,23 +253,16 @@ std::vector<TFault> TExercise::FaultsFor(unsigned draw) const {
 
 TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName) {
   TExerciseRead read;
-  QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    read.error = QString("%1: not JSON: line %2: %3")
-                     .arg(fileName)
-                     .arg(LineOf(bytes, parseError.offset))
-                     .arg(parseError.errorString());
-    return read;
-  }
-  if (!document.isObject()) {
-    read.error = fileName + ": not an exercise (the file holds no JSON object)";
+  const TJsonObjectRead json =
+      ParseJsonObject(bytes, fileName, "not an exercise (the file holds no JSON object)");
+  if (!json.object) {
+    read.error = json.error;
     return read;
   }
   TReader reader;
-  TExercise exercise = reader.Exercise(document.object());
+  TExercise exercise = reader.Exercise(*json.object);
   if (reader.Failed()) {
-    read.error = QString("%1: field \"%2\": %3").arg(fileName, reader.field, reader.what);
+    read.error = FieldError(fileName, reader.field, reader.what);
     return read;
   }
   read.exercise = std::move(exercise);
@@ -281,18 +270,9 @@ TExerciseRead ReadExercise(const QByteArray& bytes, const QString& fileName) {
 }
 
 TExerciseRead ReadExerciseFile(const TFileName& path) {
-  TExerciseRead read;
-  const TFileRead file = ReadUserFile(path, MaxFileBytes);
-  switch (file.problem) {
-    case TFileRead::TProblem::CannotRead:
-      read.error = QString("%1: cannot be read (%2)").arg(path.Shown(), file.reason);
-      return read;
-    case TFileRead::TProblem::TooLarge:
-      read.error = QString("%1: too large for an exercise (over 1 MB)").arg(path.ShownBase());
-      return read;
-    case TFileRead::TProblem::None: break;
-  }
-  return ReadExercise(file.bytes, path.ShownBase());
+  const TJsonBytes file = ReadJsonFile(path, "an exercise");
+  if (!file.bytes) return {std::nullopt, file.error};
+  return ReadExercise(*file.bytes, path.ShownBase());
 }
 
 int Score(const TExercise& exercise, const TAttemptTally& attempt) {

@@ -724,7 +724,7 @@ TEST(Circuit, FaultNamesAndPlaces) {
   }
   EXPECT_FALSE(FaultKindNamed("flat tyre").has_value());
   EXPECT_EQ(WireByName("W24"), 24);
-  for (const char* bad : {"W0", "W101", "W", "24", "W2x", "W024"}) {
+  for (const char* bad : {"W0", "W101", "W", "W2x", "W024"}) {
     EXPECT_FALSE(WireByName(bad).has_value()) << bad;
   }
   EXPECT_EQ(PartByName("Cam wheel 3"), TPartId::Wheel3);

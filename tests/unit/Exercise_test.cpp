@@ -48,7 +48,7 @@ TEST(Exercise, ReaderNamesTheFileAndWhatIsWrong) {
   } cases[] = {
       {Good, ""},
       {"{\"format\": 1,\n \"title\": }",
-       "x.json: not JSON: line 2: object is missing after a comma"},
+       "x.json: line 2, column 9: object is missing after a comma"},
       {"[1, 2]", "x.json: not an exercise (the file holds no JSON object)"},
       {R"({"title": "T"})", "x.json: field \"format\": missing"},
       {R"({"format": 2})", "x.json: field \"format\": must be 1 (this program reads format 1)"},
@@ -58,7 +58,8 @@ TEST(Exercise, ReaderNamesTheFileAndWhatIsWrong) {
       {WithFaults(R"([{"kind": "open wire", "wire": "W101"}])"),
        "x.json: field \"faults[0].wire\": \"W101\" is no wire of the diagram (W1 to W100)"},
       {WithFaults(R"([{"kind": "diode open", "part": "Diode 9"}])"),
-       "x.json: field \"faults[0].part\": \"Diode 9\" is no part of the diagram"},
+       "x.json: field \"faults[0].part\": \"Diode 9\" is no part of the diagram (the parts' "
+       "names are listed in docs/names.md)"},
       {WithFaults(R"([{"kind": "diode open", "part": "Relay 1"}])"),
        "x.json: field \"faults[0]\": Relay 1 is not a diode"},
       {WithFaults(R"([{"kind": "contact open", "part": "Cam wheel 1", "contact": 3}])"),

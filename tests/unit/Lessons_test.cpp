@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LessonFileErrors,
     ::testing::Values(
         TBadFile{"{\n\"format\": 1,\n\"title\": \"x\" \"steps\": []}",
-                 "bad.json: line 3: unterminated object"},
+                 "bad.json: line 3, column 12: unterminated object"},
         TBadFile{"[1]", "bad.json: not a lesson (the file holds no JSON object)"},
         TBadFile{R"({"title": "x", "steps": [{"title": "a", "text": "b"}]})",
                  "bad.json: field \"format\": missing"},
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b"},
                    {"title": "a", "text": "b", "highlight": ["Relay 2", "Relay 3"]}]})",
                  "bad.json: field \"steps[1].highlight[1]\": \"Relay 3\" is no part of the "
-                 "diagram"},
+                 "diagram (the parts' names are listed in docs/names.md)"},
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
                    "wait": {"control": "Water tap", "value": 1}}]})",
                  "bad.json: field \"steps[0].wait.control\": \"Water tap\" is no control "
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "bad.json: field \"steps[0].wait.event\": \"exploded\" is no event of the unit"},
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
                    "check": [{"wire": "W101", "live": true}]}]})",
-                 "bad.json: field \"steps[0].check[0].wire\": must name a wire, \"W1\" to "
-                 "\"W100\""},
+                 "bad.json: field \"steps[0].check[0].wire\": \"W101\" is no wire of the "
+                 "diagram (W1 to W100)"},
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
                    "check": [{"relay": "Diode 1", "energised": true}]}]})",
                  "bad.json: field \"steps[0].check[0].relay\": is no relay"},

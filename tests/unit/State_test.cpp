@@ -173,7 +173,7 @@ struct TBadFile {
 
 TEST(StateFile, ABadFileGetsOneMessageNamingTheFileAndTheFault) {
   const TBadFile cases[] = {
-      {"{\n  \"format\": 1,\n  \"selectors\": {\n", "line 4"},
+      {"{\n  \"format\": 1,\n  \"selectors\": {\n", "line 3, column 16"},
       {"", "line 1"},
       {"[1, 2]", "no JSON object"},
       {With("format", QJsonValue::Undefined), "\"format\" is missing"},
