@@ -58,7 +58,12 @@ int WholeNumber(const QJsonValue& value, const QString& path, int lowest, int hi
   return static_cast<int>(number);
 }
 
-TSavedState StateOf(const QJsonObject& root) {
+// The key a relay or an actuator has in a file of `format`.
+QString KeyOf(TPartId part, int format) {
+  return format == 1 ? QString(Part(part).member) : QString(PartKey(part));
+}
+
+TSavedState StateOf(const QJsonObject& root, int format) {
   TSavedState saved;
   TUnitState& unit = saved.unit;
 
@@ -78,7 +83,7 @@ TSavedState StateOf(const QJsonObject& root) {
   }
   const QJsonObject relays = RequiredObject(root, "relays", "relays");
   for (int i = 0; i < 2; ++i) {
-    const QString key = Part(RelayParts[i]).member;
+    const QString key = KeyOf(RelayParts[i], format);
     const QString path = "relays." + key;
     const QString word = Required(relays, key, path).toString();
     if (word == RelayWords[0]) {
@@ -92,7 +97,7 @@ TSavedState StateOf(const QJsonObject& root) {
   }
   const QJsonObject actuators = RequiredObject(root, "actuators", "actuators");
   for (TPartId id : AllActuators) {
-    const QString key = Part(id).member;
+    const QString key = KeyOf(id, format);
     const QString path = "actuators." + key;
     const QJsonObject actuator = RequiredObject(actuators, key, path);
     unit.positions[ActuatorIndex(id)] =
@@ -145,11 +150,12 @@ QByteArray StateJson(const TSavedState& saved) {
   for (int i = 0; i < 2; ++i) {
     selectors[SelectorKeys[i]] = unit.selectors[i];
     levers[LeverKeys[i]] = unit.levers[i];
-    relays[Part(RelayParts[i]).member] = RelayWords[std::min<int>(unit.relays[i], 1)];
+    relays[KeyOf(RelayParts[i], TSavedState::Format)] =
+        RelayWords[std::min<int>(unit.relays[i], 1)];
   }
   QJsonObject actuators;
   for (TPartId id : AllActuators) {
-    actuators[Part(id).member] =
+    actuators[KeyOf(id, TSavedState::Format)] =
         QJsonObject{{"position", unit.Position(id)}, {"target", unit.Target(id)}};
   }
   QJsonObject root{{"format", TSavedState::Format},
@@ -183,7 +189,7 @@ TStateRead ParseState(const QByteArray& bytes, const QString& fileName) {
                        .arg(format)
                        .arg(TSavedState::Format));
     }
-    read.state = StateOf(root);
+    read.state = StateOf(root, static_cast<int>(format));
   } catch (const TFault& fault) {
     read.error = Message(fileName, fault.What());
   }

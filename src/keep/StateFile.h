@@ -10,7 +10,10 @@
 // A saved state: the unit's controls and actuators, and how the window showed it (the pinned
 // wire, pause and zoom). Written and read as JSON (docs/state-files.md).
 struct TSavedState {
-  static constexpr int Format = 1;  // the format this program writes; it reads 1..Format
+  // The format this program writes; it reads 1..Format. Format 1 named the relays and the
+  // actuators by the model's members ("Relay1", "WaterTap"), format 2 by the parts' ids in
+  // files ("relay-1", "water-tap").
+  static constexpr int Format = 2;
 
   TUnitState unit;
   int pinnedWire = 0;  // 1..100; 0: none

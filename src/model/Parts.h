@@ -246,6 +246,59 @@ static_assert(RowsInIdOrder(), "row n of the parts table describes part n");
 constexpr const TPartRow& Part(TPartId id) { return parts_detail::Rows[static_cast<int>(id)]; }
 constexpr std::span<const TPartRow> Parts() { return parts_detail::Rows; }
 
+namespace parts_detail {
+
+// Each part's id in files (state files from format 2), by part id. Written into users' files:
+// never change one; a new part gets a new id.
+constexpr std::array<const char*, PartCount> Keys{{
+    "suction-throttling-valve",
+    "upper-quantity",
+    "left-recirculation-flap",
+    "upper-temperature",
+    "bulls-eye-flap",
+    "water-tap",
+    "lower-temperature",
+    "lower-quantity",
+    "right-recirculation-flap",
+    "relay-1",
+    "relay-2",
+    "upper-selector",
+    "lower-selector",
+    "upper-air-lever",
+    "lower-air-lever",
+    "battery",
+    "fuse-box",
+    "fuse-11",
+    "compressor",
+    "cam-wheel-1",
+    "cam-wheel-2",
+    "cam-wheel-3",
+    "cam-wheel-4",
+    "lower-cam-wheel",
+    "diode-1",
+    "diode-2",
+    "diode-3",
+    "diode-4",
+    "diode-5",
+    "diode-6",
+    "diode-7",
+}};
+
+constexpr bool KeysDiffer() {
+  for (int i = 0; i < PartCount; ++i) {
+    for (int j = i + 1; j < PartCount; ++j) {
+      if (std::string_view(Keys[i]) == Keys[j]) return false;
+    }
+  }
+  return true;
+}
+static_assert(KeysDiffer(), "no two parts share an id");
+
+}  // namespace parts_detail
+
+// The part's id in files: "water-tap", "relay-1".
+constexpr const char* PartKey(TPartId id) { return parts_detail::Keys[static_cast<int>(id)]; }
+
 // The actuators: part ids 0..8, in the order the frame draws them.
 constexpr TPartId ActuatorId(int index) { return static_cast<TPartId>(index); }
 constexpr int ActuatorIndex(TPartId id) { return static_cast<int>(id); }

@@ -138,6 +138,19 @@ TEST(StateFile, AFileOfFormatOneStillOpens) {
   EXPECT_EQ(state.pinnedWire, 30);
   EXPECT_TRUE(state.paused);
   EXPECT_EQ(state.zoom, 1.5);
+
+  // Saved again, it names the relays and the actuators by the parts' ids, and reads the same.
+  const QJsonObject written = QJsonDocument::fromJson(StateJson(state)).object();
+  EXPECT_EQ(written["format"].toInt(), 2);
+  EXPECT_EQ(written["relays"].toObject().keys(), (QStringList{"relay-1", "relay-2"}));
+  QStringList actuators;
+  for (TPartId id : AllActuators) actuators << PartKey(id);
+  actuators.sort();
+  EXPECT_EQ(written["actuators"].toObject().keys(), actuators);
+  EXPECT_EQ(written["actuators"]["water-tap"]["target"].toInt(), 5);
+  const TStateRead again = ParseState(StateJson(state), "again.acu-state");
+  ASSERT_TRUE(again.state) << again.error.toStdString();
+  EXPECT_EQ(*again.state, state);
 }
 
 namespace {
@@ -177,7 +190,9 @@ TEST(StateFile, ABadFileGetsOneMessageNamingTheFileAndTheFault) {
       {"", "line 1"},
       {"[1, 2]", "no JSON object"},
       {With("format", QJsonValue::Undefined), "\"format\" is missing"},
-      {With("format", 2), "format 2"},
+      {With("format", 3), "format 3"},
+      // Format 1 named the parts by the model's members.
+      {With("format", 1), "\"relays.Relay1\" is missing"},
       {With("format", "one"), "\"format\" must be a whole number from 1 up"},
       {With("format", 0), "\"format\" must be a whole number from 1 up"},
       {With("selectors", QJsonValue::Undefined), "\"selectors\" is missing"},
@@ -185,10 +200,10 @@ TEST(StateFile, ABadFileGetsOneMessageNamingTheFileAndTheFault) {
       {With("selectors.upper", 5), "\"selectors.upper\" must be a whole number from -4 to 4"},
       {With("selectors.lower", -1), "\"selectors.lower\" must be a whole number from 0 to 4"},
       {With("levers.lower", 1.5), "\"levers.lower\" must be a whole number from 0 to 3"},
-      {With("relays.Relay2", "on"), "\"relays.Relay2\" must be \"energised\" or \"released\""},
-      {With("actuators.WaterTap", QJsonValue::Undefined), "\"actuators.WaterTap\" is missing"},
-      {With("actuators.WaterTap.target", 10), "\"actuators.WaterTap.target\" must be a whole"},
-      {With("actuators.LowerQuantity.position", "3"), "\"actuators.LowerQuantity.position\""},
+      {With("relays.relay-2", "on"), "\"relays.relay-2\" must be \"energised\" or \"released\""},
+      {With("actuators.water-tap", QJsonValue::Undefined), "\"actuators.water-tap\" is missing"},
+      {With("actuators.water-tap.target", 10), "\"actuators.water-tap.target\" must be a whole"},
+      {With("actuators.lower-quantity.position", "3"), "\"actuators.lower-quantity.position\""},
       {With("pinnedWire", 101), "\"pinnedWire\" must be a whole number from 0 to 100"},
       {With("paused", "yes"), "\"paused\" must be true or false"},
       {With("stepping", 1), "\"stepping\" must be true or false"},
