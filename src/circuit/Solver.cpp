@@ -740,9 +740,14 @@ const TSolution& TSolver::Solve(const TUnitState& state, std::span<const TFault>
 }
 
 double TSolver::Resistance(const TUnitState& state, std::span<const TFault> faults, int a, int b) {
-  if (a >= impl_->nodes || b >= impl_->nodes || a < GroundNode || b < GroundNode) {
-    return std::numeric_limits<double>::infinity();
-  }
+  std::vector<double> ohms;
+  const std::pair<int, int> pair{a, b};
+  Resistances(state, faults, std::span(&pair, 1), ohms);
+  return ohms.front();
+}
+
+void TSolver::Resistances(const TUnitState& state, std::span<const TFault> faults,
+                          std::span<const std::pair<int, int>> pairs, std::vector<double>& ohms) {
   // The passive circuit with its faults, the battery out and the relays at rest unless stuck;
   // a unit current in at `a` and out at `b` sets the voltage between them to the resistance.
   // The last solve's result stays as it was.
@@ -752,12 +757,20 @@ double TSolver::Resistance(const TUnitState& state, std::span<const TFault> faul
   const TRound round{state, m.Relays(nullptr), false};
   m.Stamp(circuit_, round, TMode::Meter, m.metered);
   m.factor.Factor(m.matrix);
-  if (a >= 0) m.rhs[m.row[a]] += 1.0;
-  if (b >= 0) m.rhs[m.row[b]] -= 1.0;
-  m.x = m.factor.solve(m.rhs);
-  const double va = a >= 0 ? m.x[m.row[a]] : 0.0;
-  const double vb = b >= 0 ? m.x[m.row[b]] : 0.0;
-  return va - vb;
+  ohms.clear();
+  for (const auto& [a, b] : pairs) {
+    if (a >= m.nodes || b >= m.nodes || a < GroundNode || b < GroundNode) {
+      ohms.push_back(std::numeric_limits<double>::infinity());
+      continue;
+    }
+    m.rhs.setZero();
+    if (a >= 0) m.rhs[m.row[a]] += 1.0;
+    if (b >= 0) m.rhs[m.row[b]] -= 1.0;
+    m.x = m.factor.solve(m.rhs);
+    const double va = a >= 0 ? m.x[m.row[a]] : 0.0;
+    const double vb = b >= 0 ? m.x[m.row[b]] : 0.0;
+    ohms.push_back(va - vb);
+  }
 }
 
 double TSolution::WireAmps(const TCircuit& circuit, int wire) const {

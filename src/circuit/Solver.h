@@ -93,6 +93,10 @@ class TSolver {
   // volt do not open them), contacts as the controls set them. Above
   // nominal::OhmmeterLimitOhms: no path.
   double Resistance(const TUnitState& state, std::span<const TFault> faults, int a, int b);
+  // The same between each pair of nodes, into `ohms` (one per pair), the circuit stamped and
+  // factored once for them all.
+  void Resistances(const TUnitState& state, std::span<const TFault> faults,
+                   std::span<const std::pair<int, int>> pairs, std::vector<double>& ohms);
 
   const TCircuit& Circuit() const { return circuit_; }
 

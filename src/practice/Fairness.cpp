@@ -6,6 +6,7 @@
 #include <span>
 
 #include "circuit/Probes.h"
+#include "circuit/Values.h"
 
 namespace {
 
@@ -64,10 +65,17 @@ class TReader {
         nodes_.push_back(point.node);
       }
     }
-    for (const TElement& element : solver.Circuit().Elements()) {
+    for (int node : nodes_) ohmPairs_.push_back({node, GroundNode});
+    const TCircuit& circuit = solver.Circuit();
+    for (int wire = 1; wire <= WireCount; ++wire) {
+      const auto pieces = circuit.WirePieces(wire);
+      ohmPairs_.push_back(
+          {circuit.Element(pieces.front()).from, circuit.Element(pieces.back()).to});
+    }
+    for (const TElement& element : circuit.Elements()) {
       if (element.kind == TElementKind::Diode) diodes_.push_back({element.from, element.to});
       if (element.kind == TElementKind::Fuse || element.kind == TElementKind::Contact) {
-        across_.push_back({element.from, element.to});
+        ohmPairs_.push_back({element.from, element.to});
       }
     }
   }
@@ -110,18 +118,11 @@ class TReader {
         break;
       case TTool::Ohmmeter: {
         // Every point to ground; every wire from end to end, and across the fuse and every
-        // contact.
-        const auto ohms = [&](int a, int b) {
-          const TOhmmeterReading reading = Ohmmeter(solver_, disconnected, a, b);
-          values.push_back(reading.kind == TOhmmeterReading::TKind::Ohms ? reading.ohms : NAN);
-        };
-        for (int node : nodes_) ohms(node, GroundNode);
-        const TCircuit& circuit = solver_.Circuit();
-        for (int wire = 1; wire <= WireCount; ++wire) {
-          const auto pieces = circuit.WirePieces(wire);
-          ohms(circuit.Element(pieces.front()).from, circuit.Element(pieces.back()).to);
+        // contact: one factoring for them all, each shown as the meter shows it.
+        solver_.Resistances(state_, faults, ohmPairs_, ohms_);
+        for (double ohms : ohms_) {
+          values.push_back(ohms < nominal::OhmmeterLimitOhms ? std::max(0.0, ohms) : NAN);
         }
-        for (const auto& [a, b] : across_) ohms(a, b);
         break;
       }
       case TTool::DiodeTest:
@@ -153,7 +154,10 @@ class TReader {
   const TUnitState& state_;
   std::vector<int> nodes_;
   std::vector<std::pair<int, int>> diodes_;
-  std::vector<std::pair<int, int>> across_;  // the fuse's and the contacts' ends
+  // The ohmmeter's places: every point to ground, every wire end to end, across the fuse and
+  // every contact.
+  std::vector<std::pair<int, int>> ohmPairs_;
+  std::vector<double> ohms_;
 };
 
 // The units to tell a fault from: `others` alone, and `others` with each other single fault
@@ -261,9 +265,9 @@ std::string ToolListWords(const TExercise& exercise) {
 
 std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair) {
   const bool alone = exercise.pick == TFaultPick::OneAtRandom || exercise.faults.size() == 1;
-  std::string words = "With the controls turned from rest to the start setting, with " + ToolListWords(exercise) + ", " +
-                      DescribeFault(unfair.fault) + " cannot be told from " +
-                      AlikeList(unfair.alikes, alone);
+  std::string words = "With the controls turned from rest to the start setting, with " +
+                      ToolListWords(exercise) + ", " + DescribeFault(unfair.fault) +
+                      " cannot be told from " + AlikeList(unfair.alikes, alone);
   std::vector<std::string> advice;
   if (!unfair.wouldTell.empty()) {
     std::vector<std::string> tools;
