@@ -20,7 +20,7 @@ struct TControlRow {
   int lowest;
   int highest;
 };
-constexpr std::array<TControlRow, 4> ControlRows{{
+inline constexpr std::array<TControlRow, 4> ControlRows{{
     {TPartId::UpperSelector, -4, 4},
     {TPartId::LowerSelector, 0, 4},
     {TPartId::UpperLever, 0, 3},  // 0 pushed in .. 3 pulled out
