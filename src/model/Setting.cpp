@@ -1,14 +1,13 @@
 #include "model/Setting.h"
 
-namespace {
-
-// The most turns a selector's travel takes: from -4 to 4.
-constexpr int WholeTravel = 8;
-
-}  // namespace
+#include "model/Names.h"
 
 void TurnSelectorTo(TUnit& unit, TSelectorId selector, int notch) {
-  for (int turn = 0; turn < WholeTravel; ++turn) {
+  // At most the selector's whole travel, whatever the unit answers.
+  const TPartId part =
+      selector == TSelectorId::Upper ? TPartId::UpperSelector : TPartId::LowerSelector;
+  const int travel = ControlHighest(part) - ControlLowest(part);
+  for (int turn = 0; turn < travel; ++turn) {
     const int now = unit.State().Selector(selector);
     if (now == notch) break;
     if (!unit.TurnSelector(selector,

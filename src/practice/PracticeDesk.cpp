@@ -34,16 +34,6 @@
 #include "view/ModelView.h"
 #include "view/PanelRoom.h"
 
-namespace {
-
-QString ToolWords(TTool tool) {
-  QString name = ToolName(tool);
-  name[0] = name[0].toUpper();
-  return name;
-}
-
-}  // namespace
-
 TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
     : window_(places.window),
       view_(places.view),

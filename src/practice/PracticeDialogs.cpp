@@ -235,6 +235,12 @@ std::optional<TFault> AskFaultToCall(QWidget* parent) {
   return called;
 }
 
+QString ToolWords(TTool tool) {
+  QString name = ToolName(tool);
+  name[0] = name[0].toUpper();
+  return name;
+}
+
 std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circuit,
                                            const TExercise& exercise, std::optional<TTool> tool) {
   QDialog dialog(parent);
@@ -245,9 +251,7 @@ std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circ
   tools->setObjectName("probeTool");
   for (int t = 0; t < ToolCount; ++t) {
     if (!exercise.Allows(static_cast<TTool>(t))) continue;
-    QString name = ToolName(static_cast<TTool>(t));
-    name[0] = name[0].toUpper();
-    tools->addItem(name, t);
+    tools->addItem(ToolWords(static_cast<TTool>(t)), t);
     if (tool && static_cast<int>(*tool) == t) tools->setCurrentIndex(tools->count() - 1);
   }
   QStringList names;

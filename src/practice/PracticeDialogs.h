@@ -26,5 +26,8 @@ struct TProbeChoice {
   int point = -1;
   int second = -1;
 };
+// A tool's name as a title: "Test lamp", "Diode test".
+QString ToolWords(TTool tool);
+
 std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circuit,
                                            const TExercise& exercise, std::optional<TTool> tool);
