@@ -40,7 +40,7 @@ TDiagramAccess::TDiagramAccess(TModelView& view, TUnitSource unit)
       unit_(std::move(unit)),
       refreshTimer_(std::make_unique<TTimer>(RefreshIntervalMs, false)) {
   view_.setFocusPolicy(Unit() != nullptr ? Qt::TabFocus : Qt::NoFocus);
-  view_.installEventFilter(this);
+  view_.Input().Attach(TViewListener::Keyboard, *this);
   view_.AddOverlay([this](QPainter& painter) { PaintRings(painter); });
   connect(qApp, &QApplication::focusChanged, this, [this] { view_.update(); });
   reported_ = Take();

@@ -100,7 +100,7 @@ TExplorer::TExplorer(QMainWindow& window, TModelView& view, QMenu& viewMenu, TUn
     if (pointerX_ >= 0) PointerAt(pointerX_, pointerY_);
   });
 
-  view_.installEventFilter(this);
+  view_.Input().Attach(TViewListener::Explorer, *this);
 }
 
 void TExplorer::BuildLegend() {
@@ -203,7 +203,7 @@ void TExplorer::AskWhichWireToTrace() {
 
 void TExplorer::WatchControl(QWidget& control) {
   controls_.push_back(&control);
-  control.installEventFilter(this);
+  view_.Input().WatchControl(control);
 }
 
 void TExplorer::Unpin() {

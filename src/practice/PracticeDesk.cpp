@@ -154,7 +154,7 @@ void TPracticeDesk::BuildLookup() {
   if (unit == nullptr) return;
   diagram_ = std::make_unique<TDiagram>(DiagramOf(*unit));
   hitMap_ = std::make_unique<THitMap>(*diagram_);
-  view_.installEventFilter(this);
+  view_.Input().Attach(TViewListener::ProbeTool, *this);
   view_.AddOverlay([this](QPainter& painter) { PaintOverlay(painter); });
 }
 
@@ -496,5 +496,5 @@ bool TPracticeDesk::eventFilter(QObject* watched, QEvent* event) {
 
 void TPracticeDesk::WatchControl(QWidget& control) {
   controls_.push_back(&control);
-  control.installEventFilter(this);
+  view_.Input().WatchControl(control);
 }

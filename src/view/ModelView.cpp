@@ -11,7 +11,7 @@
 #include "model/Unit.h"
 #include "view/Zoom.h"
 
-TModelView::TModelView(QWidget* parent) : QWidget(parent) {
+TModelView::TModelView(QWidget* parent) : QWidget(parent), input_(new TViewInput(*this)) {
   setMouseTracking(true);
   // Every paint covers the whole dirty rectangle, so nothing beneath needs painting first.
   setAttribute(Qt::WA_OpaquePaintEvent, true);

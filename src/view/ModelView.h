@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "view/ScreenCopy.h"
+#include "view/ViewInput.h"
 
 class QPainter;
 class TUnit;
@@ -46,6 +47,10 @@ class TModelView : public QWidget {
   // not be painted again.
   void PictureChanged();
 
+  // Who hears the pointer and the keys here first (view/ViewInput.h): the rooms beside the
+  // model attach to it rather than filtering this widget themselves.
+  TViewInput& Input() { return *input_; }
+
   void SetFrameFilter(TFrameFilter filter);
   void AddOverlay(TOverlay overlay);
 
@@ -71,6 +76,7 @@ class TModelView : public QWidget {
 
  private:
   TUnit* unit_ = nullptr;
+  TViewInput* input_ = nullptr;  // a child of this widget
   bool pressed_ = false;
   std::function<void(int, int)> onMove_;
   std::function<void(int, int)> onClick_;
