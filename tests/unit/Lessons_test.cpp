@@ -10,6 +10,7 @@
 #include "lessons/LessonFile.h"
 #include "lessons/LessonRun.h"
 #include "model/ModelUnit.h"
+#include "model/Names.h"
 
 namespace {
 
@@ -35,35 +36,156 @@ TLesson Read(const char* json) {
   return read.lesson.value_or(TLesson{});
 }
 
-}  // namespace
-
-TEST(Lessons, EveryShippedLessonPlaysThroughWithItsOwnAnswers) {
+std::vector<TLesson> ShippedLessons() {
+  std::vector<TLesson> lessons;
   const QStringList files =
       QDir(QString::fromStdString(ShippedLessonFolder().string())).entryList({"*.json"});
   EXPECT_GE(files.size(), 6);
   for (const QString& file : files) {
-    SCOPED_TRACE(file.toStdString());
     const TLessonRead read = ReadLessonFile(
         QString::fromStdString((ShippedLessonFolder() / file.toStdString()).string()));
-    ASSERT_TRUE(read.lesson) << read.error.toStdString();
-    TPlayed played(*read.lesson);
-    played.run.Begin(0);
-    for (int index = 0; index < played.run.StepCount(); ++index) {
-      SCOPED_TRACE("step " + std::to_string(index + 1));
-      ASSERT_EQ(played.run.StepIndex(), index);
-      const TLessonStep& step = played.run.Step();
-      EXPECT_TRUE(step.wait.kind == TWaitKind::Next || step.answer || step.action)
-          << "a step that waits needs an answer or an action";
-      // Every part pointed at has a place on the diagram.
-      for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
-      played.run.PerformAction();
-      if (step.answer) TLessonRun::Drive(played.unit, *step.answer);
+    EXPECT_TRUE(read.lesson) << read.error.toStdString();
+    if (read.lesson) lessons.push_back(*read.lesson);
+  }
+  return lessons;
+}
+
+// How a learner plays a step that waits for a control: as asked and then waiting for rest;
+// acting at once and going on at once; waiting for rest before acting too; turning one notch
+// (or moving one position) past the value and back.
+enum class TPace { AsAsked, Fast, Slow, Overshoot };
+
+// Plays the step shown with its own answer at a pace, and checks what the step says at its
+// end: the wait reached, no nudge, every statement true.
+void PlayStep(TPlayed& played, TPace pace) {
+  TLessonRun& run = played.run;
+  const TLessonStep& step = run.Step();
+  if (step.wait.kind == TWaitKind::Next) {
+    // Shown at rest, and nothing the unit does by itself makes it untrue.
+    EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{})
+        << "at the step's start";
+  }
+  if (pace == TPace::Slow) TLessonRun::Settle(played.unit);
+  run.PerformAction();
+  const std::optional<TControlValue> answer =
+      step.answer ? step.answer
+                  : (step.wait.kind == TWaitKind::Control ? std::optional(step.wait.control)
+                                                          : std::nullopt);
+  if (answer && pace == TPace::Overshoot) {
+    const int now = ControlValue(played.unit.State(), answer->control);
+    const int past = answer->value + (answer->value >= now ? 1 : -1);
+    if (past >= ControlLowest(answer->control) && past <= ControlHighest(answer->control)) {
+      TLessonRun::Drive(played.unit, {answer->control, past});
+      if (step.wait.kind == TWaitKind::Control) {
+        EXPECT_FALSE(run.Reached()) << "past the value";
+      }
+      EXPECT_TRUE(run.Nudged()) << "past the value";
       TLessonRun::Settle(played.unit);
-      EXPECT_TRUE(played.run.Reached());
-      EXPECT_FALSE(played.run.Nudged());
-      EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{});
-      if (!played.run.AtLastStep()) {
-        EXPECT_TRUE(played.run.Next());
+      EXPECT_FALSE(run.Moved());
+    }
+  }
+  if (answer) TLessonRun::Drive(played.unit, *answer);
+  EXPECT_TRUE(run.Reached());
+  EXPECT_FALSE(run.Nudged());
+  if (pace == TPace::Fast) return;
+  TLessonRun::Settle(played.unit);
+  EXPECT_TRUE(run.Reached());
+  EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{})
+      << "at the step's end";
+}
+
+}  // namespace
+
+// Every shipped lesson played through at every pace: each step starts in the state it was
+// worked out to have (so a fast learner meets the unit at rest), and what each step says holds.
+TEST(Lessons, EveryShippedLessonHoldsAtEveryPace) {
+  for (const TLesson& lesson : ShippedLessons()) {
+    for (const TPace pace : {TPace::AsAsked, TPace::Fast, TPace::Slow, TPace::Overshoot}) {
+      SCOPED_TRACE(lesson.title + ", pace " + std::to_string(static_cast<int>(pace)));
+      TPlayed played(lesson);
+      played.run.Begin(0);
+      for (int index = 0; index < played.run.StepCount(); ++index) {
+        SCOPED_TRACE("step " + std::to_string(index + 1));
+        ASSERT_EQ(played.run.StepIndex(), index);
+        const TLessonStep& step = played.run.Step();
+        EXPECT_TRUE(step.wait.kind == TWaitKind::Next || step.answer || step.action ||
+                    step.wait.kind == TWaitKind::Control)
+            << "a step that waits needs an answer or an action";
+        EXPECT_EQ(played.unit.State(), played.run.StepState(index));
+        // Every part pointed at has a place on the diagram.
+        for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
+        PlayStep(played, pace);
+        if (!played.run.AtLastStep()) {
+          EXPECT_TRUE(played.run.Next());
+        } else {
+          EXPECT_TRUE(played.run.Finish());
+        }
+      }
+      const TLessonResult result = played.run.Result();
+      EXPECT_TRUE(result.completed);
+      EXPECT_EQ(result.stepsDone, played.run.StepCount());
+    }
+  }
+}
+
+// Continued at any step of any shipped lesson on a unit that has just started, the unit is
+// where playing up to that step leaves it, and the rest plays through.
+TEST(Lessons, ContinuingAtAStepBringsTheUnitThere) {
+  for (const TLesson& lesson : ShippedLessons()) {
+    TPlayed reference(lesson);
+    reference.run.Begin(0);
+    std::vector<TUnitState> states;
+    for (int index = 0; index < reference.run.StepCount(); ++index) {
+      states.push_back(reference.unit.State());
+      PlayStep(reference, TPace::AsAsked);
+      reference.run.Skip();
+    }
+    for (int index = 1; index < static_cast<int>(states.size()); ++index) {
+      SCOPED_TRACE(lesson.title + ", continued at step " + std::to_string(index + 1));
+      TPlayed played(lesson);
+      played.run.Begin(index);
+      ASSERT_EQ(played.run.StepIndex(), index);
+      EXPECT_EQ(played.unit.State(), states[static_cast<std::size_t>(index)]);
+      for (int step = index; step < played.run.StepCount(); ++step) {
+        PlayStep(played, TPace::AsAsked);
+        played.run.Next();
+      }
+      // Back brings the unit to the earlier step's state too.
+      played.run.Back();
+      EXPECT_EQ(played.unit.State(), states[states.size() - 2]);
+    }
+  }
+}
+
+// A nudge's marked spot beside a knob turns it the wanted way at every notch pair, where the
+// hover places of both selectors overlap.
+TEST(Lessons, TurnSpotsTurnTheKnobTheWantedWayAtEveryNotch) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  for (int upper = -4; upper <= 4; ++upper) {
+    for (int lower = 0; lower <= 4; ++lower) {
+      for (const TPartId selector : {TPartId::UpperSelector, TPartId::LowerSelector}) {
+        for (const int direction : {-1, 1}) {
+          SCOPED_TRACE(std::to_string(upper) + "/" + std::to_string(lower) + " " +
+                       Part(selector).name + (direction > 0 ? " up" : " down"));
+          const TUnitState state = ControlState(upper, lower);
+          const int now = ControlValue(state, selector);
+          const std::optional<TSpot> spot =
+              TurnSpot(state, selector, direction, unit.PartArea(selector));
+          if (now + direction < ControlLowest(selector) ||
+              now + direction > ControlHighest(selector)) {
+            EXPECT_FALSE(spot);
+            continue;
+          }
+          ASSERT_TRUE(spot);
+          unit.Restore(state);
+          unit.PointerMove(spot->x, spot->y);
+          unit.Click();
+          EXPECT_EQ(ControlValue(unit.State(), selector), now + direction);
+          const TPartId other =
+              selector == TPartId::UpperSelector ? TPartId::LowerSelector : TPartId::UpperSelector;
+          EXPECT_EQ(ControlValue(unit.State(), other), ControlValue(state, other));
+        }
       }
     }
   }
