@@ -158,7 +158,11 @@ void TLessonRun::Happened(const TUnitEvent& event) {
   if (!learnerMoved || acting_) return;
   // The control the learner is to work, and the value it is to reach.
   const TControlValue* wanted = wait.kind == TWaitKind::Control ? &wait.control : AnswerOf(Step());
-  if (wanted == nullptr) return;
+  if (wanted == nullptr) {
+    // A step that works the controls itself asks the learner to leave them.
+    if (Step().action) nudged_ = true;
+    return;
+  }
   // Towards the value, not past it.
   const int before = event.from - wanted->value;
   const int after = event.to - wanted->value;

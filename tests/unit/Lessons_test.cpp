@@ -85,6 +85,41 @@ void PlayStep(TPlayed& played, TPace pace) {
     }
   }
   if (answer) TLessonRun::Drive(played.unit, *answer);
+  const TLessonWait& wait = step.wait;
+  switch (wait.kind) {
+    case TWaitKind::Pick:
+      if (pace == TPace::Overshoot) {
+        run.PickedWire(wait.wire % WireCount + 1);
+        EXPECT_FALSE(run.Reached()) << "another wire picked";
+      }
+      run.PickedWire(wait.wire);
+      break;
+    case TWaitKind::Choice:
+      for (int choice = 0; choice < static_cast<int>(wait.choices.size()); ++choice) {
+        if (wait.choices[static_cast<std::size_t>(choice)].right == (pace != TPace::Overshoot)) {
+          const TLessonRun::TAnswer told = run.Choose(choice);
+          EXPECT_FALSE(told.why.empty());
+          if (pace != TPace::Overshoot) break;
+        }
+      }
+      if (pace == TPace::Overshoot) {
+        EXPECT_FALSE(run.Reached()) << "a wrong choice";
+        for (int choice = 0; choice < static_cast<int>(wait.choices.size()); ++choice) {
+          if (wait.choices[static_cast<std::size_t>(choice)].right) run.Choose(choice);
+        }
+      }
+      break;
+    case TWaitKind::WireQuestion:
+      // Every wire asked about is tried; the wrong ones are told why, in the model's words.
+      for (int wire : wait.wires) {
+        const TLessonRun::TAnswer told = run.AnswerWire(wire);
+        EXPECT_NE(told.why.find("W" + std::to_string(wire)), std::string::npos) << told.why;
+      }
+      break;
+    default: break;
+  }
+  // A learner acting at once still waits for a step that waits for the unit.
+  for (int tick = 0; tick < 100 && !run.Reached(); ++tick) played.unit.Step();
   EXPECT_TRUE(run.Reached());
   EXPECT_FALSE(run.Nudged());
   if (pace == TPace::Fast) return;
@@ -108,9 +143,8 @@ TEST(Lessons, EveryShippedLessonHoldsAtEveryPace) {
         SCOPED_TRACE("step " + std::to_string(index + 1));
         ASSERT_EQ(played.run.StepIndex(), index);
         const TLessonStep& step = played.run.Step();
-        EXPECT_TRUE(step.wait.kind == TWaitKind::Next || step.answer || step.action ||
-                    step.wait.kind == TWaitKind::Control)
-            << "a step that waits needs an answer or an action";
+        EXPECT_TRUE(step.wait.kind != TWaitKind::Event || step.answer || step.action)
+            << "a step that waits for an event needs an answer or an action";
         EXPECT_EQ(played.unit.State(), played.run.StepState(index));
         // Every part pointed at has a place on the diagram.
         for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
