@@ -40,11 +40,28 @@ constexpr int FadeAlpha = 191;       // three quarters of the way to the paper, 
 constexpr int OutlineGap = 3;
 constexpr int WireReach = 5;
 constexpr int SpotRadius = 5;  // the ring that marks where a click turns a knob the wanted way
-constexpr int CaptionHeight = 14;  // a highlighted wire stays bright this far either side of its line
+constexpr int CaptionHeight = 14;
+constexpr int PanelMinimumWidth = 250;  // a highlighted wire stays bright this far either side of its line
 
 QRect PartRect(const TUnit& unit, TPartId part) {
   const TDiagramArea area = unit.PartArea(part);
   return QRect(area.x, area.y, std::max(area.width, 1), std::max(area.height, 1));
+}
+
+QRect CaptionRect(const TCaption& caption) {
+  return QRect(caption.x, caption.y, std::max(caption.limit - caption.x, 1), CaptionHeight);
+}
+
+// What a highlight outlines for a part: its place, and for a part drawn without a picture of
+// its own (the fuse, a point on a wire) its caption too, so that the outline frames something
+// that shows.
+QRect HighlightRect(const TUnit& unit, TPartId part) {
+  QRect rect = PartRect(unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap);
+  if (Part(part).member[0] != '\0') return rect;
+  for (const TCaption& caption : Part(part).captions) {
+    if (caption.text != nullptr) rect |= CaptionRect(caption).adjusted(-1, -1, 1, 1);
+  }
+  return rect;
 }
 
 QRect WireRect(int wire) {
@@ -300,7 +317,7 @@ void TLessonDesk::BuildLessonPanel() {
   skip_->setObjectName("lessonSkip");
   close_->setObjectName("lessonClose");
   layout->addLayout(buttons);
-  panel->setMinimumWidth(320);
+  panel->setMinimumWidth(PanelMinimumWidth);
   lessonDock_->setWidget(panel);
   connect(back_, &QPushButton::clicked, this, [this] { Back(); });
   connect(next_, &QPushButton::clicked, this, [this] { Next(); });
@@ -329,11 +346,23 @@ void TLessonDesk::OpenLesson(const TFileName& path, int step) {
   if (!lessonDock_->isVisible()) {
     lessonDock_->show();
     lessonRoom_ = GrowWindow(window_, QSize(lessonDock_->sizeHint().width(), 0));
+    // Once laid out: where the screen kept the window from growing enough, the panel narrows
+    // so that the diagram still shows whole beside it.
+    QTimer::singleShot(0, this, [this] { FitBeside(); });
   }
   log_.SetMuted(true);
   run_->Begin(step);
   log_.SetMuted(false);
   ShowStep();
+}
+
+void TLessonDesk::FitBeside() {
+  QWidget* diagram = window_.centralWidget();
+  if (diagram == nullptr || !lessonDock_->isVisible() || lessonDock_->isFloating()) return;
+  const int shortfall = diagram->sizeHint().width() - diagram->width();
+  if (shortfall <= 0) return;
+  const int width = std::max(lessonDock_->minimumSizeHint().width(), lessonDock_->width() - shortfall);
+  window_.resizeDocks({lessonDock_}, {width}, Qt::Horizontal);
 }
 
 void TLessonDesk::EndRun() {
@@ -524,11 +553,10 @@ void TLessonDesk::PaintLessonHighlight(QPainter& painter) {
   if (step.parts.empty() && step.wires.empty()) return;
   QRegion bright;
   for (TPartId part : step.parts) {
-    bright += PartRect(*unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap);
+    bright += HighlightRect(*unit, part);
     // Its captions stay as bright as the part.
     for (const TCaption& caption : Part(part).captions) {
-      if (caption.text == nullptr) continue;
-      bright += QRect(caption.x, caption.y, std::max(caption.limit - caption.x, 1), CaptionHeight);
+      if (caption.text != nullptr) bright += CaptionRect(caption);
     }
   }
   for (int wire : step.wires) bright += WireRect(wire);
@@ -541,10 +569,7 @@ void TLessonDesk::PaintLessonHighlight(QPainter& painter) {
   painter.restore();
   painter.setPen(QPen(ToQColor(TTrace::MarkColour), 2));
   painter.setBrush(Qt::NoBrush);
-  for (TPartId part : step.parts) {
-    painter.drawRect(
-        PartRect(*unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap));
-  }
+  for (TPartId part : step.parts) painter.drawRect(HighlightRect(*unit, part));
 }
 
 // ----- Help > Lessons -----------------------------------------------------------------------

@@ -110,6 +110,8 @@ class TLessonDesk : public QObject {
   // Ends the present run, if any, and tells its result.
   void EndRun();
   void PaintSpot(QPainter& painter);
+  // Narrows the lesson panel where the diagram beside it does not show whole.
+  void FitBeside();
   void ExportCsv();
   void PaintOutline(QPainter& painter);
   void PaintLessonHighlight(QPainter& painter);
