@@ -116,8 +116,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ReleaseModel() {
+  lessons_.reset();  // a lesson still open tells its result while practice is still there
   practice_.reset();
-  lessons_.reset();
   explorer_.reset();
   view_->SetUnit(nullptr);
   modelUnit_.reset();
@@ -241,6 +241,8 @@ void TfrmMain::SetCursor(TCursorShape shape) {
 void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A lesson open as the window closes ends here, and tells its result.
+  if (lessons_) lessons_->EndLessonRun();
   FormClose();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);

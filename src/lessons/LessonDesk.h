@@ -86,6 +86,10 @@ class TLessonDesk : public QObject {
   void WirePicked(int wire);
   void PartPicked(TPartId part);
 
+  // Ends the lesson run, if one is open, and tells its result; the panel stays as it is (the
+  // window is closing).
+  void EndLessonRun() { EndRun(); }
+
   // Told once per lesson run when it ends: finished, closed, replaced by another lesson, given
   // way to faults, or the window closing.
   void SetOnLessonEnded(std::function<void(const TLessonResult&)> handler) {

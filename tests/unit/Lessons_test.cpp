@@ -294,6 +294,46 @@ TEST(Lessons, ActionSetsTheControlWithTheUnitsOwnCommands) {
   EXPECT_FALSE(played.run.Nudged());
 }
 
+// Waits on the unit's state are watched all the time: an event wait is met by the state the
+// event leads to (the water tap already at 5), a state wait only while every statement holds,
+// and either goes back to waiting once undone.
+TEST(Lessons, WaitsOnTheStateAreMetByItAndUndoneByItsChange) {
+  TPlayed played(Read(R"({"format": 1, "title": "t",
+      "start": {"Upper selector": 1},
+      "steps": [
+        {"title": "a", "text": "a",
+         "wait": {"event": "actuatorArrived", "part": "Water tap", "to": 5}},
+        {"title": "b", "text": "b", "wait": {"state": [{"relay": "Relay 2", "energised": true},
+                                                       {"wire": "W54", "live": true},
+                                                       {"rest": true}]}},
+        {"title": "c", "text": "c", "wait": {"event": "soundStarted"}}]})"));
+  TLessonRun& run = played.run;
+  TUnit& unit = played.unit;
+  run.Begin(0);
+  EXPECT_EQ(unit.State().Position(TPartId::WaterTap), 5);
+  EXPECT_TRUE(run.Reached()) << "the tap has arrived already";
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);  // target 0
+  EXPECT_FALSE(run.Reached());
+  ASSERT_TRUE(run.Next() == false);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  TLessonRun::Settle(unit);
+  EXPECT_TRUE(run.Reached());
+  ASSERT_TRUE(run.Next());
+  EXPECT_TRUE(run.Reached());
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);  // W54 dead at 2
+  EXPECT_FALSE(run.Reached());
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  TLessonRun::Settle(unit);
+  EXPECT_TRUE(run.Reached());
+  // An event that leaves no state behind is met once it happens, and stays met.
+  ASSERT_TRUE(run.Next());
+  EXPECT_FALSE(run.Reached());
+  unit.MoveLever(TLeverId::Lower, 1);
+  EXPECT_TRUE(run.Reached());
+  unit.MoveLever(TLeverId::Lower, 0);
+  EXPECT_TRUE(run.Reached());
+}
+
 struct TBadFile {
   const char* json;
   const char* error;
@@ -342,6 +382,32 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
                    "check": [{"relay": "Diode 1", "energised": true}]}]})",
                  "bad.json: field \"steps[0].check[0].relay\": is no relay"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"choices": [{"text": "p"}, {"text": "q"}]}}]})",
+                 "bad.json: field \"steps[0].wait.choices\": has no choice marked \"right\": true"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"choices": [{"text": "p", "right": true}]}}]})",
+                 "bad.json: field \"steps[0].wait.choices\": must be a list of at least two "
+                 "choices"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"clickWire": {"live": "yes"}}}]})",
+                 "bad.json: field \"steps[0].wait.clickWire\": must be an object with \"live\": "
+                 "true or false"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"trace": "Relay 2"}}]})",
+                 "bad.json: field \"steps[0].wait.trace\": \"Relay 2\" is no wire of the "
+                 "diagram (W1 to W100)"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"state": []}}]})",
+                 "bad.json: field \"steps[0].wait.state\": must be a list of at least one "
+                 "statement"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"sound": true}}]})",
+                 "bad.json: field \"steps[0].wait\": needs \"event\", \"control\", \"state\", "
+                 "\"trace\", \"click\", \"choices\" or \"clickWire\""},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "check": [{"rest": 1}], "motion": true}]})",
+                 "bad.json: field \"steps[0].check[0].rest\": must be true or false"},
         TBadFile{R"({"format": 1, "title": "x", "start": {"Upper selector": 5},
                    "steps": [{"title": "a", "text": "b"}]})",
                  "bad.json: field \"start.Upper selector\": must be a whole number from -4 "
