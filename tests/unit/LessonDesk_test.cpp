@@ -370,3 +370,26 @@ TEST_F(LessonDeskTest, TracesAndWireQuestionsAreTheLearnersClicks) {
   EXPECT_TRUE(lessons.Run()->Reached());
   EXPECT_TRUE(state->text().startsWith("Right: W54 is live.")) << state->text().toStdString();
 }
+
+// While a step waits for a knob, a ring marks a spot where a real click turns it the right way,
+// notch after notch (the spot moves with the notch), and goes once the step is done.
+TEST_F(LessonDeskTest, TheMarkedSpotTurnsTheKnobTheWantedWay) {
+  auto window = Open();
+  window->OpenLesson(ShippedLesson("2-heating.json"));
+  TLessonDesk& lessons = *window->Lessons();
+  ASSERT_NE(lessons.Run(), nullptr);
+  EXPECT_FALSE(lessons.MarkedSpot()) << "step 1 waits for nothing";
+  for (int step = 0; step < 4; ++step) lessons.Skip();
+  ASSERT_EQ(lessons.Run()->Step().wait.control.value, 4);  // "Warmest": the knob on to 4
+  TModelView& view = window->View();
+  for (int notch = 2; notch <= 4; ++notch) {
+    const std::optional<QPoint> spot = lessons.MarkedSpot();
+    ASSERT_TRUE(spot) << notch;
+    const QPoint at = view.FromModel(QRectF(spot->x(), spot->y(), 1, 1)).center().toPoint();
+    QTest::mouseMove(&view, at);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(window->Unit()->State().Selector(TSelectorId::Upper), notch);
+  }
+  EXPECT_TRUE(lessons.Run()->Reached());
+  EXPECT_FALSE(lessons.MarkedSpot());
+}
