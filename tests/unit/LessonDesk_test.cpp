@@ -393,3 +393,26 @@ TEST_F(LessonDeskTest, TheMarkedSpotTurnsTheKnobTheWantedWay) {
   EXPECT_TRUE(lessons.Run()->Reached());
   EXPECT_FALSE(lessons.MarkedSpot());
 }
+
+// A highlighted part's caption stays as bright as without a lesson, while the captions of the
+// parts around it fade; the fuse, drawn without a picture of its own, is outlined with its
+// caption.
+TEST_F(LessonDeskTest, HighlightedCaptionsStayBright) {
+  auto plain = Open();
+  auto taught = Open();
+  taught->OpenLesson(ShippedLesson("1-tour.json"));  // step 1: battery, fuse box, Fuse 11, W1..W4
+  ASSERT_NE(taught->Lessons()->Run(), nullptr);
+  const auto shown = [](TfrmMain& window, const TCaption& caption) {
+    window.Model()->Paint();
+    const QRect rect = window.View()
+                           .FromModel(QRectF(caption.x, caption.y, caption.limit - caption.x, 12))
+                           .toAlignedRect();
+    return window.View().grab().toImage().copy(rect).convertToFormat(QImage::Format_RGB888);
+  };
+  const TCaption& fuse = Part(TPartId::Fuse).captions[0];
+  const TCaption& diode = Part(TPartId::Diode3).captions[0];
+  ASSERT_NE(fuse.text, nullptr);
+  ASSERT_NE(diode.text, nullptr);
+  EXPECT_EQ(shown(*taught, fuse), shown(*plain, fuse));
+  EXPECT_NE(shown(*taught, diode), shown(*plain, diode));
+}

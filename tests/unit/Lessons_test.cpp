@@ -162,6 +162,23 @@ TEST(Lessons, EveryShippedLessonHoldsAtEveryPace) {
   }
 }
 
+// A lesson file written before the new waits opens and plays as it did: its control waits
+// reached by its answers, its action's wait reached once the lesson has turned the knob.
+TEST(Lessons, AnEarlierLessonFileStillOpensAndPlays) {
+  const TLessonRead read = ReadLessonFile(QString::fromStdString(
+      (FixtureDir() / "lessons" / "cooling-as-first-shipped.json").string()));
+  ASSERT_TRUE(read.lesson) << read.error.toStdString();
+  TPlayed played(*read.lesson);
+  played.run.Begin(0);
+  for (int index = 0; index < played.run.StepCount(); ++index) {
+    SCOPED_TRACE("step " + std::to_string(index + 1));
+    PlayStep(played, TPace::AsAsked);
+    played.run.Next();
+  }
+  EXPECT_EQ(played.run.StepIndex(), played.run.StepCount() - 1);
+  EXPECT_TRUE(played.run.Finish());
+}
+
 // Continued at any step of any shipped lesson on a unit that has just started, the unit is
 // where playing up to that step leaves it, and the rest plays through.
 TEST(Lessons, ContinuingAtAStepBringsTheUnitThere) {
