@@ -40,13 +40,17 @@ std::string TLessonRun::Counter() const {
 void TLessonRun::BuildStates() {
   driving_ = true;
   const TUnitState now = unit_.State();
-  TUnitState setting = ControlState(now.Selector(TSelectorId::Upper),
-                                    now.Selector(TSelectorId::Lower), now.Lever(TLeverId::Upper),
-                                    now.Lever(TLeverId::Lower));
+  TUnitState setting =
+      ControlState(now.Selector(TSelectorId::Upper), now.Selector(TSelectorId::Lower),
+                   now.Lever(TLeverId::Upper), now.Lever(TLeverId::Lower));
   for (const TControlValue& start : lesson_.start) {
     switch (start.control) {
-      case TPartId::UpperSelector: setting.selectors[0] = static_cast<std::int16_t>(start.value); break;
-      case TPartId::LowerSelector: setting.selectors[1] = static_cast<std::int16_t>(start.value); break;
+      case TPartId::UpperSelector:
+        setting.selectors[0] = static_cast<std::int16_t>(start.value);
+        break;
+      case TPartId::LowerSelector:
+        setting.selectors[1] = static_cast<std::int16_t>(start.value);
+        break;
       case TPartId::UpperLever: setting.levers[0] = static_cast<std::uint8_t>(start.value); break;
       case TPartId::LowerLever: setting.levers[1] = static_cast<std::uint8_t>(start.value); break;
       default: break;
@@ -166,8 +170,9 @@ void TLessonRun::Happened(const TUnitEvent& event) {
   // Towards the value, not past it.
   const int before = event.from - wanted->value;
   const int after = event.to - wanted->value;
-  const bool towards = event.part == wanted->control &&
-                       (after == 0 || ((after < 0) == (before < 0) && std::abs(after) < std::abs(before)));
+  const bool towards =
+      event.part == wanted->control &&
+      (after == 0 || ((after < 0) == (before < 0) && std::abs(after) < std::abs(before)));
   nudged_ = !towards;
 }
 
@@ -193,8 +198,7 @@ void TLessonRun::CountAnswer(bool right) {
 
 TLessonRun::TAnswer TLessonRun::Choose(int index) {
   const TLessonWait& wait = Step().wait;
-  if (wait.kind != TWaitKind::Choice || index < 0 ||
-      index >= static_cast<int>(wait.choices.size()))
+  if (wait.kind != TWaitKind::Choice || index < 0 || index >= static_cast<int>(wait.choices.size()))
     return {};
   const TLessonChoice& choice = wait.choices[static_cast<std::size_t>(index)];
   TAnswer answer{choice.right, choice.why};
@@ -279,7 +283,8 @@ std::string TLessonRun::CheckWords(const TLessonCheck& check, const TUnitState& 
     case TCheckKind::Control:
       return std::string(Part(check.part).name) + " stands at " +
              std::to_string(ControlValue(state, check.part));
-    case TCheckKind::Rest: return state.stepping ? "the actuators are moving" : "the unit is at rest";
+    case TCheckKind::Rest:
+      return state.stepping ? "the actuators are moving" : "the unit is at rest";
   }
   return {};
 }
@@ -293,7 +298,9 @@ std::vector<std::string> TLessonRun::FailedChecks(const std::vector<TLessonCheck
       case TCheckKind::Relay:
         holds = (state.relays[Part(check.part).index] == 0) == check.holds;
         break;
-      case TCheckKind::Wire: holds = FlowOf(state.FlowInputs(), check.wire).live == check.holds; break;
+      case TCheckKind::Wire:
+        holds = FlowOf(state.FlowInputs(), check.wire).live == check.holds;
+        break;
       case TCheckKind::Actuator: holds = state.Position(check.part) == check.value; break;
       case TCheckKind::Control: holds = ControlValue(state, check.part) == check.value; break;
       case TCheckKind::Rest: holds = !state.stepping == check.holds; break;

@@ -29,9 +29,15 @@ void TTrackBar::keyPressEvent(QKeyEvent* event) {
   if (modifiers == Qt::ShiftModifier) {
     switch (event->key()) {
       case Qt::Key_Up:
-      case Qt::Key_Right: position = sliderPosition() - 1; handled = true; break;
+      case Qt::Key_Right:
+        position = sliderPosition() - 1;
+        handled = true;
+        break;
       case Qt::Key_Down:
-      case Qt::Key_Left: position = sliderPosition() + 1; handled = true; break;
+      case Qt::Key_Left:
+        position = sliderPosition() + 1;
+        handled = true;
+        break;
       default: break;
     }
   } else if (modifiers == Qt::NoModifier && event->key() >= Qt::Key_0 &&
