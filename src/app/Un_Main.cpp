@@ -51,7 +51,12 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   view_ = new TModelView(client);
   zoomArea_->Place(view_, QRect(0, 0, DefaultClientWidth, DefaultClientHeight));
   view_->SetOnMouseMove([this](int x, int y) { road_.PointerMove(x, y); });
-  view_->SetOnClick([this](int, int) { road_.Click(); });
+  // A click acts where it is, even when the pointer's last move went to another window (a tool
+  // tip over the diagram).
+  view_->SetOnClick([this](int x, int y) {
+    road_.PointerMove(x, y);
+    road_.Click();
+  });
 
   // Controls in the order of the window's description.
   Timer1_ = std::make_unique<TTimer>(StepIntervalMs, false);
@@ -63,9 +68,9 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   }
-  Fil1_ = menuBar()->addMenu("File");
+  Fil1_ = menuBar()->addMenu("&File");
   Close1_ = Fil1_->addAction("Close");
-  View1_ = menuBar()->addMenu("View");
+  View1_ = menuBar()->addMenu("&View");
   PushPullUpperAir_ = new TTrackBar(client);
   PushPullUpperAir_->setGeometry(LeverRect(TPartId::UpperLever));
   PushPullUpperAir_->SetLineSize(5);
@@ -74,7 +79,7 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   PushPullLowerAir_->setGeometry(LeverRect(TPartId::LowerLever));
   PushPullLowerAir_->SetLineSize(1);
   PushPullLowerAir_->setTickPosition(QSlider::TicksRight);
-  Help1_ = menuBar()->addMenu("Help");
+  Help1_ = menuBar()->addMenu("&Help");
   Aboutthemodel1_ = Help1_->addAction("About the model");
   SoundMotor_ = std::make_unique<TMediaPlayer>("Motor.wav", audioOutput);
   SoundInOut_ = std::make_unique<TMediaPlayer>("CLICKERX.WAV", audioOutput);
@@ -111,8 +116,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ReleaseModel() {
+  lessons_.reset();  // a lesson still open tells its result while practice is still there
   practice_.reset();
-  lessons_.reset();
   explorer_.reset();
   view_->SetUnit(nullptr);
   modelUnit_.reset();
@@ -236,6 +241,8 @@ void TfrmMain::SetCursor(TCursorShape shape) {
 void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A lesson open as the window closes ends here, and tells its result.
+  if (lessons_) lessons_->EndLessonRun();
   FormClose();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);
@@ -308,6 +315,16 @@ void TfrmMain::AttachLessons() {
       [this]() -> TUnit* { return Unit(); },
       [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); },
       QDir::current().absoluteFilePath("lessons"));
+  if (explorer_) {
+    explorer_->SetOnPicked([this](int wire, std::optional<TPartId> part) {
+      if (!lessons_) return;
+      if (part) {
+        lessons_->PartPicked(*part);
+      } else {
+        lessons_->WirePicked(wire);
+      }
+    });
+  }
 }
 
 void TfrmMain::OpenLesson(const TFileName& path) {

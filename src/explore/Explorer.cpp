@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QApplication>
+#include <QScreen>
 #include <algorithm>
 
 #include "explore/Describe.h"
@@ -170,10 +172,12 @@ void TExplorer::ClickAt(int x, int y) {
     if (trace_.Pinned() == 0) return;
     trace_.Unpin();
   } else {
+    if (onPicked_) onPicked_(0, diagram_.parts[static_cast<std::size_t>(hit.part)].id);
     return;
   }
   RefreshExplanation();
   ShowTrace();
+  if (hit.kind == THit::TKind::Wire && onPicked_) onPicked_(hit.wire, std::nullopt);
 }
 
 void TExplorer::AskWhichWireToTrace() {
@@ -199,6 +203,7 @@ void TExplorer::AskWhichWireToTrace() {
     return;
   }
   PinWire(*wire);
+  if (onPicked_) onPicked_(*wire, std::nullopt);
 }
 
 void TExplorer::WatchControl(QWidget& control) {
@@ -221,6 +226,24 @@ void TExplorer::PinWire(int wire) {
   trace_.Pin(wire);
   RefreshExplanation();
   ShowTrace();
+}
+
+void TExplorer::KeepTipOffKnobs() {
+  QWidget* tip = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == "qtooltip_label" && widget->isVisible()) tip = widget;
+  }
+  if (tip == nullptr) return;
+  const QRectF knobs = view_.FromModel(QRectF(KnobClickArea.left, KnobClickArea.top,
+                                              KnobClickArea.right - KnobClickArea.left,
+                                              KnobClickArea.bottom - KnobClickArea.top));
+  const QRect area(view_.mapToGlobal(knobs.topLeft().toPoint()),
+                   view_.mapToGlobal(knobs.bottomRight().toPoint()));
+  if (!tip->geometry().intersects(area)) return;
+  const QRect screen = tip->screen() != nullptr ? tip->screen()->availableGeometry() : QRect();
+  int top = area.bottom() + 2;
+  if (!screen.isNull() && top + tip->height() > screen.bottom()) top = area.top() - 2 - tip->height();
+  tip->move(tip->x(), top);
 }
 
 QString TExplorer::StatusText() const { return status_->text(); }
@@ -291,7 +314,12 @@ bool TExplorer::eventFilter(QObject* watched, QEvent* event) {
       if (HitAt(at.x(), at.y()).kind == THit::TKind::Paper) {
         QToolTip::hideText();
       } else {
-        QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_);
+        // The tip goes as soon as the pointer moves on, and never lies over the places where
+        // a click turns a knob: a click there must reach the knob.
+        const QRect still(help->pos() - QPoint(TipReach, TipReach),
+                          QSize(2 * TipReach + 1, 2 * TipReach + 1));
+        QToolTip::showText(help->globalPos(), DescribeAt(at.x(), at.y()), &view_, still);
+        KeepTipOffKnobs();
       }
       return true;
     }

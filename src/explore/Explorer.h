@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "explore/Connections.h"
@@ -49,6 +50,11 @@ class TExplorer : public QObject {
   void PinWire(int wire);
 
   int Pinned() const { return trace_.Pinned(); }
+  // Told when the user traces a wire (a click on it, or the wire asked for) or clicks a part:
+  // the wire's number and no part, or 0 and the part.
+  void SetOnPicked(std::function<void(int wire, std::optional<TPartId> part)> handler) {
+    onPicked_ = std::move(handler);
+  }
   QString StatusText() const;
   QString Explanation() const;
   QDockWidget& LegendDock() { return *legendDock_; }
@@ -69,6 +75,9 @@ class TExplorer : public QObject {
   // Shows the trace's highlight in place of the frame while a wire is pinned; with nothing
   // pinned the view has no frame filter at all.
   void ShowTrace();
+  // Moves a tool tip shown over the diagram off the knobs' click places.
+  void KeepTipOffKnobs();
+  static constexpr int TipReach = 6;  // the tip goes once the pointer moves this far
 
   QMainWindow& window_;
   TModelView& view_;
@@ -86,6 +95,7 @@ class TExplorer : public QObject {
   QTimer* refresh_ = nullptr;  // runs only while the pointer is over the diagram
   QSize traceRoom_;   // what the trace panel added to the window's size
   QSize legendRoom_;  // what the legend added
+  std::function<void(int wire, std::optional<TPartId> part)> onPicked_;
   int pointerX_ = -1;
   int pointerY_ = -1;
 };

@@ -68,6 +68,7 @@ std::vector<TPartId> EventParts(const TUnitEvent& event) {
 }
 
 void TEventLog::Happened(const TUnitEvent& event) {
+  if (muted_) return;
   if (events_.size() >= Capacity) events_.pop_front();
   events_.push_back(event);
   // A listener may remove itself; tell the ones present now.

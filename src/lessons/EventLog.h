@@ -32,6 +32,9 @@ class TEventLog : public TUnitObserver {
 
   const std::deque<TUnitEvent>& Events() const { return events_; }
   void Clear() { events_.clear(); }
+  // While muted, events are neither kept nor told: a lesson bringing the unit to a step's state
+  // is not something the unit did by itself.
+  void SetMuted(bool muted) { muted_ = muted; }
   // Returns a number to remove the listener by.
   int AddListener(TListener listener);
   void RemoveListener(int id);
@@ -43,4 +46,5 @@ class TEventLog : public TUnitObserver {
   std::deque<TUnitEvent> events_;
   std::vector<std::pair<int, TListener>> listeners_;
   int nextListener_ = 1;
+  bool muted_ = false;
 };

@@ -38,11 +38,30 @@ constexpr int OutlineMs = 1500;      // how long the parts of the last change st
 constexpr int MaxShownLines = 2000;  // lines the panel keeps; the log keeps more
 constexpr int FadeAlpha = 191;       // three quarters of the way to the paper, as a trace fades
 constexpr int OutlineGap = 3;
-constexpr int WireReach = 5;  // a highlighted wire stays bright this far either side of its line
+constexpr int WireReach = 5;
+constexpr int SpotRadius = 5;  // the ring that marks where a click turns a knob the wanted way
+constexpr int CaptionHeight = 14;
+constexpr int PanelMinimumWidth = 250;  // a highlighted wire stays bright this far either side of its line
 
 QRect PartRect(const TUnit& unit, TPartId part) {
   const TDiagramArea area = unit.PartArea(part);
   return QRect(area.x, area.y, std::max(area.width, 1), std::max(area.height, 1));
+}
+
+QRect CaptionRect(const TCaption& caption) {
+  return QRect(caption.x, caption.y, std::max(caption.limit - caption.x, 1), CaptionHeight);
+}
+
+// What a highlight outlines for a part: its place, and for a part drawn without a picture of
+// its own (the fuse, a point on a wire) its caption too, so that the outline frames something
+// that shows.
+QRect HighlightRect(const TUnit& unit, TPartId part) {
+  QRect rect = PartRect(unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap);
+  if (Part(part).member[0] != '\0') return rect;
+  for (const TCaption& caption : Part(part).captions) {
+    if (caption.text != nullptr) rect |= CaptionRect(caption).adjusted(-1, -1, 1, 1);
+  }
+  return rect;
 }
 
 QRect WireRect(int wire) {
@@ -104,6 +123,7 @@ TLessonDesk::TLessonDesk(TPlaces places, TUnitSource unit, TGuarded guarded, QSt
 }
 
 TLessonDesk::~TLessonDesk() {
+  EndRun();
   if (attached_) {
     if (TUnit* unit = unit_()) unit->StopListening(&log_);
   }
@@ -131,6 +151,9 @@ void TLessonDesk::AttachLog() {
     });
     view_.AddOverlay([desk](QPainter& painter) {
       if (desk) desk->PaintOutline(painter);
+    });
+    view_.AddOverlay([desk](QPainter& painter) {
+      if (desk) desk->PaintSpot(painter);
     });
     outlineTimer_ = new QTimer(this);
     outlineTimer_->setSingleShot(true);
@@ -294,7 +317,7 @@ void TLessonDesk::BuildLessonPanel() {
   skip_->setObjectName("lessonSkip");
   close_->setObjectName("lessonClose");
   layout->addLayout(buttons);
-  panel->setMinimumWidth(320);
+  panel->setMinimumWidth(PanelMinimumWidth);
   lessonDock_->setWidget(panel);
   connect(back_, &QPushButton::clicked, this, [this] { Back(); });
   connect(next_, &QPushButton::clicked, this, [this] { Next(); });
@@ -315,19 +338,44 @@ void TLessonDesk::OpenLesson(const TFileName& path, int step) {
   }
   AttachLog();
   BuildLessonPanel();
+  EndRun();
   run_ = std::make_unique<TLessonRun>(std::move(*read.lesson), *unit);
+  runTime_.start();
   lessonPath_ = QFile::decodeName(path.Absolute().Native());
   lessonDock_->setWindowTitle("Lesson: " + QString::fromStdString(run_->Lesson().title));
   if (!lessonDock_->isVisible()) {
     lessonDock_->show();
     lessonRoom_ = GrowWindow(window_, QSize(lessonDock_->sizeHint().width(), 0));
+    // Once laid out: where the screen kept the window from growing enough, the panel narrows
+    // so that the diagram still shows whole beside it.
+    QTimer::singleShot(0, this, [this] { FitBeside(); });
   }
+  log_.SetMuted(true);
   run_->Begin(step);
+  log_.SetMuted(false);
   ShowStep();
 }
 
+void TLessonDesk::FitBeside() {
+  QWidget* diagram = window_.centralWidget();
+  if (diagram == nullptr || !lessonDock_->isVisible() || lessonDock_->isFloating()) return;
+  const int shortfall = diagram->sizeHint().width() - diagram->width();
+  if (shortfall <= 0) return;
+  const int width = std::max(lessonDock_->minimumSizeHint().width(), lessonDock_->width() - shortfall);
+  window_.resizeDocks({lessonDock_}, {width}, Qt::Horizontal);
+}
+
+void TLessonDesk::EndRun() {
+  if (!run_) return;
+  TLessonResult result = run_->Result();
+  result.file = lessonPath_;
+  result.seconds = runTime_.isValid() ? static_cast<double>(runTime_.elapsed()) / 1000.0 : 0.0;
+  std::unique_ptr<TLessonRun> ended = std::move(run_);
+  if (onLessonEnded_) onLessonEnded_(result);
+}
+
 void TLessonDesk::CloseLesson() {
-  run_.reset();
+  EndRun();
   lessonDock_->hide();
   GiveRoomBack(window_, lessonRoom_);
   view_.update();
@@ -341,34 +389,93 @@ QString TLessonDesk::GiveWayToFaults() {
 }
 
 void TLessonDesk::Back() {
-  if (!run_) return;
-  run_->Back();
+  if (!run_ || run_->StepIndex() == 0) return;
+  log_.SetMuted(true);
+  guarded_([this] { run_->Back(); });
+  log_.SetMuted(false);
   ShowStep();
 }
 
 void TLessonDesk::Next() {
   if (!run_) return;
   if (run_->AtLastStep()) {
-    if (run_->Reached()) CloseLesson();
+    if (run_->Finish()) CloseLesson();
     return;
   }
-  if (run_->Next()) ShowStep();
+  log_.SetMuted(true);
+  bool next = false;
+  guarded_([&] { next = run_->Next(); });
+  log_.SetMuted(false);
+  if (next) ShowStep();
 }
 
 void TLessonDesk::Skip() {
   if (!run_ || run_->AtLastStep()) return;
-  run_->Skip();
+  log_.SetMuted(true);
+  guarded_([this] { run_->Skip(); });
+  log_.SetMuted(false);
   ShowStep();
+}
+
+void TLessonDesk::WirePicked(int wire) {
+  if (!run_) return;
+  if (run_->Step().wait.kind == TWaitKind::WireQuestion) {
+    run_->AnswerWire(wire);
+  } else {
+    run_->PickedWire(wire);
+  }
+  RefreshStepState();
+}
+
+void TLessonDesk::PartPicked(TPartId part) {
+  if (!run_) return;
+  run_->PickedPart(part);
+  RefreshStepState();
+}
+
+std::optional<QPoint> TLessonDesk::MarkedSpot() const {
+  const TUnit* unit = unit_();
+  if (unit == nullptr || !run_ || run_->Reached()) return std::nullopt;
+  const TLessonStep& step = run_->Step();
+  const TControlValue* wanted = step.wait.kind == TWaitKind::Control ? &step.wait.control
+                                : step.answer                        ? &*step.answer
+                                                                     : nullptr;
+  if (wanted == nullptr || (wanted->control != TPartId::UpperSelector &&
+                            wanted->control != TPartId::LowerSelector))
+    return std::nullopt;
+  const TUnitState state = unit->State();
+  const int now = ControlValue(state, wanted->control);
+  if (now == wanted->value) return std::nullopt;
+  const std::optional<TSpot> spot = TurnSpot(state, wanted->control, now < wanted->value ? 1 : -1,
+                                             unit->PartArea(wanted->control));
+  if (!spot) return std::nullopt;
+  return QPoint(spot->x, spot->y);
+}
+
+void TLessonDesk::PaintSpot(QPainter& painter) {
+  const std::optional<QPoint> spot = MarkedSpot();
+  if (!spot) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 4));
+  painter.drawEllipse(*spot, SpotRadius, SpotRadius);
+  painter.setPen(QPen(ToQColor(TTrace::MarkColour), 2));
+  painter.drawEllipse(*spot, SpotRadius, SpotRadius);
+  painter.restore();
 }
 
 void TLessonDesk::ShowStep() {
   const TLessonStep& step = run_->Step();
   ++showing_;
   stepTitle_->setText(QString::fromStdString(step.title));
-  stepText_->setText(QString::fromStdString(step.text));
-  stepText_->setAccessibleName(QString::fromStdString(step.title));
   stepText_->setAccessibleDescription(QString::fromStdString(step.text));
   Announce(*counter_, QString::fromStdString(run_->Counter()));
+  // The step's title and text are read out as it is shown.
+  Announce(*stepText_, QString::fromStdString(step.title + ". " + step.text),
+           QString::fromStdString(step.text));
+  BuildChoices();
+  stepText_->setFocus(Qt::OtherFocusReason);
   QSettings settings;
   settings.setValue(LessonFileKey, lessonPath_);
   settings.setValue(LessonStepKey, run_->StepIndex());
@@ -388,8 +495,16 @@ void TLessonDesk::RefreshStepState() {
   if (!run_) return;
   const TLessonStep& step = run_->Step();
   QString state;
-  if (run_->Reached()) {
-    state = run_->AtLastStep() ? "Done: Next ends the lesson." : "Done: go on with Next.";
+  const bool reached = run_->Reached();
+  const QString answer = QString::fromStdString(run_->AnswerWords());
+  if (run_->Moved()) {
+    state = "You have moved the controls since this step was shown, so what it says may not "
+            "hold now: Back and then Next bring the unit back to it.";
+  } else if (reached) {
+    state = run_->AtLastStep() ? "Done: Finish ends the lesson." : "Done: go on with Next.";
+    if (!answer.isEmpty()) state = answer + " " + state;
+  } else if (!answer.isEmpty()) {
+    state = answer;
   } else if (run_->Nudged() && !step.nudge.empty()) {
     state = QString::fromStdString(step.nudge);
   } else {
@@ -397,9 +512,38 @@ void TLessonDesk::RefreshStepState() {
   }
   if (stepState_->text() != state) Announce(*stepState_, state);
   back_->setEnabled(run_->StepIndex() > 0);
-  next_->setEnabled(run_->Reached());
-  next_->setText(run_->AtLastStep() ? "&Finish" : "&Next");
+  next_->setEnabled(reached);
+  // The last step's button keeps Alt+N.
+  next_->setText(run_->AtLastStep() ? "Fi&nish" : "&Next");
   skip_->setEnabled(!run_->AtLastStep());
+  if (choices_ != nullptr) choices_->setEnabled(!reached);
+  view_.update();
+}
+
+void TLessonDesk::BuildChoices() {
+  if (choices_ != nullptr) {
+    choices_->hide();
+    choices_->deleteLater();
+    choices_ = nullptr;
+  }
+  const TLessonWait& wait = run_->Step().wait;
+  if (wait.kind != TWaitKind::Choice) return;
+  choices_ = new QWidget;
+  choices_->setObjectName("lessonChoices");
+  auto* layout = new QVBoxLayout(choices_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t i = 0; i < wait.choices.size(); ++i) {
+    auto* button = new QPushButton(QString::fromStdString(wait.choices[i].text));
+    button->setObjectName(QString("lessonChoice%1").arg(i + 1));
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, i] {
+      if (!run_) return;
+      run_->Choose(static_cast<int>(i));
+      RefreshStepState();
+    });
+  }
+  auto* panel = static_cast<QVBoxLayout*>(lessonDock_->widget()->layout());
+  panel->insertWidget(panel->indexOf(stepState_), choices_);
 }
 
 void TLessonDesk::PaintLessonHighlight(QPainter& painter) {
@@ -409,7 +553,11 @@ void TLessonDesk::PaintLessonHighlight(QPainter& painter) {
   if (step.parts.empty() && step.wires.empty()) return;
   QRegion bright;
   for (TPartId part : step.parts) {
-    bright += PartRect(*unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap);
+    bright += HighlightRect(*unit, part);
+    // Its captions stay as bright as the part.
+    for (const TCaption& caption : Part(part).captions) {
+      if (caption.text != nullptr) bright += CaptionRect(caption);
+    }
   }
   for (int wire : step.wires) bright += WireRect(wire);
   const QRect diagram(0, 0, unit->Width(), unit->Height());
@@ -421,10 +569,7 @@ void TLessonDesk::PaintLessonHighlight(QPainter& painter) {
   painter.restore();
   painter.setPen(QPen(ToQColor(TTrace::MarkColour), 2));
   painter.setBrush(Qt::NoBrush);
-  for (TPartId part : step.parts) {
-    painter.drawRect(
-        PartRect(*unit, part).adjusted(-OutlineGap, -OutlineGap, OutlineGap, OutlineGap));
-  }
+  for (TPartId part : step.parts) painter.drawRect(HighlightRect(*unit, part));
 }
 
 // ----- Help > Lessons -----------------------------------------------------------------------

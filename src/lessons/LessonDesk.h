@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lessons/EventLog.h"
@@ -78,6 +81,25 @@ class TLessonDesk : public QObject {
   void Next();
   void Skip();
 
+  // The learner traced or clicked a wire (1..100), or clicked a part: a step may wait for it,
+  // or ask which wire.
+  void WirePicked(int wire);
+  void PartPicked(TPartId part);
+
+  // Ends the lesson run, if one is open, and tells its result; the panel stays as it is (the
+  // window is closing).
+  void EndLessonRun() { EndRun(); }
+
+  // Told once per lesson run when it ends: finished, closed, replaced by another lesson, given
+  // way to faults, or the window closing.
+  void SetOnLessonEnded(std::function<void(const TLessonResult&)> handler) {
+    onLessonEnded_ = std::move(handler);
+  }
+
+  // Where the marked spot of a nudge lies (diagram pixels), when the step wants a selector
+  // turned and is not reached; empty otherwise.
+  std::optional<QPoint> MarkedSpot() const;
+
  private:
   void AttachLog();
   void BuildHappened();
@@ -88,6 +110,12 @@ class TLessonDesk : public QObject {
   void Flush();
   void ShowStep();
   void RefreshStepState();
+  void BuildChoices();
+  // Ends the present run, if any, and tells its result.
+  void EndRun();
+  void PaintSpot(QPainter& painter);
+  // Narrows the lesson panel where the diagram beside it does not show whole.
+  void FitBeside();
   void ExportCsv();
   void PaintOutline(QPainter& painter);
   void PaintLessonHighlight(QPainter& painter);
@@ -131,6 +159,9 @@ class TLessonDesk : public QObject {
   QPushButton* next_ = nullptr;
   QPushButton* skip_ = nullptr;
   QPushButton* close_ = nullptr;
+  QWidget* choices_ = nullptr;  // the buttons of a multiple-choice question
+  QElapsedTimer runTime_;
+  std::function<void(const TLessonResult&)> onLessonEnded_;
   QMenu* lessonsMenu_ = nullptr;
   QAction* openAction_ = nullptr;
   std::function<void(QAccessibleEvent& event)> sink_;

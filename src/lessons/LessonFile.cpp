@@ -95,10 +95,85 @@ class TReader {
     if (value.isUndefined() || value.isNull()) return wait;
     if (value.isString() && value.toString() == "next") return wait;
     if (!value.isObject()) {
-      Fail(field, "must be \"next\" or an object with \"event\" or \"control\"");
+      Fail(field,
+           "must be \"next\" or an object with \"event\", \"control\", \"state\", \"trace\", "
+           "\"click\", \"choices\" or \"clickWire\"");
       return wait;
     }
     const QJsonObject object = value.toObject();
+    if (object.contains("state")) {
+      wait.kind = TWaitKind::State;
+      wait.state = Checks(object, field, "state");
+      if (wait.state.empty()) Fail(Join(field, "state"), "must be a list of at least one statement");
+      return wait;
+    }
+    if (object.contains("trace") || object.contains("click")) {
+      const char* key = object.contains("trace") ? "trace" : "click";
+      const QJsonValue picked = object.value(key);
+      wait.kind = TWaitKind::Pick;
+      if (const std::optional<int> wire = WireOf(picked)) {
+        wait.wire = *wire;
+      } else if (std::string(key) == "trace") {
+        Fail(Join(field, key),
+             QString::fromStdString(NoWireMessage(picked.toString().toStdString())));
+      } else {
+        wait.part = PartOf(picked, Join(field, key));
+      }
+      return wait;
+    }
+    if (object.contains("choices")) {
+      wait.kind = TWaitKind::Choice;
+      const QJsonArray choices = List(object, field, "choices");
+      bool right = false;
+      for (qsizetype i = 0; i < choices.size(); ++i) {
+        const QString entry = FieldPath(Join(field, "choices"), i);
+        if (!choices[i].isObject()) {
+          Fail(entry, "must be an object with \"text\"");
+          return wait;
+        }
+        const QJsonObject choice = choices[i].toObject();
+        TLessonChoice read;
+        read.text = Text(choice, entry, "text", true);
+        read.why = Text(choice, entry, "why", false);
+        if (choice.contains("right")) {
+          if (!choice.value("right").isBool()) {
+            Fail(Join(entry, "right"), "must be true or false");
+            return wait;
+          }
+          read.right = choice.value("right").toBool();
+        }
+        right = right || read.right;
+        wait.choices.push_back(std::move(read));
+      }
+      if (choices.size() < 2) {
+        Fail(Join(field, "choices"), "must be a list of at least two choices");
+      } else if (!right) {
+        Fail(Join(field, "choices"), "has no choice marked \"right\": true");
+      }
+      return wait;
+    }
+    if (object.contains("clickWire")) {
+      wait.kind = TWaitKind::WireQuestion;
+      const QJsonValue about = object.value("clickWire");
+      if (!about.isObject() || !about.toObject().value("live").isBool()) {
+        Fail(Join(field, "clickWire"), "must be an object with \"live\": true or false");
+        return wait;
+      }
+      TLessonCheck check;
+      check.kind = TCheckKind::Wire;
+      check.holds = about.toObject().value("live").toBool();
+      wait.state.push_back(check);
+      const QJsonArray among = List(object, field, "among");
+      for (qsizetype i = 0; i < among.size(); ++i) {
+        if (const std::optional<int> wire = WireOf(among[i])) {
+          wait.wires.push_back(*wire);
+        } else {
+          Fail(FieldPath(Join(field, "among"), i),
+               QString::fromStdString(NoWireMessage(among[i].toString().toStdString())));
+        }
+      }
+      return wait;
+    }
     if (object.contains("control")) {
       if (const std::optional<TControlValue> setting = Setting(object, field)) {
         wait.kind = TWaitKind::Control;
@@ -107,7 +182,9 @@ class TReader {
       return wait;
     }
     if (!object.contains("event")) {
-      Fail(field, "needs \"event\" or \"control\"");
+      Fail(field,
+           "needs \"event\", \"control\", \"state\", \"trace\", \"click\", \"choices\" or "
+           "\"clickWire\"");
       return wait;
     }
     const std::optional<TUnitEventKind> kind =
@@ -190,7 +267,14 @@ class TReader {
       check.value = setting->value;
       return check;
     }
-    Fail(field, "needs \"relay\", \"wire\", \"actuator\" or \"control\"");
+    if (object.contains("rest")) {
+      const std::optional<bool> rest = flag("rest");
+      if (!rest) return std::nullopt;
+      check.kind = TCheckKind::Rest;
+      check.holds = *rest;
+      return check;
+    }
+    Fail(field, "needs \"relay\", \"wire\", \"actuator\", \"control\" or \"rest\"");
     return std::nullopt;
   }
 
@@ -207,6 +291,16 @@ class TReader {
       return {};
     }
     return value.toArray();
+  }
+
+  std::vector<TLessonCheck> Checks(const QJsonObject& object, const QString& field,
+                                   const char* key) {
+    std::vector<TLessonCheck> read;
+    const QJsonArray checks = List(object, field, key);
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+      if (auto check = Check(checks[i], FieldPath(Join(field, key), i))) read.push_back(*check);
+    }
+    return read;
   }
 
   TLessonStep Step(const QJsonValue& value, const QString& field) {
@@ -236,10 +330,12 @@ class TReader {
     }
     if (object.contains("answer"))
       step.answer = Setting(object.value("answer"), Join(field, "answer"));
-    const QJsonArray checks = List(object, field, "check");
-    for (qsizetype i = 0; i < checks.size(); ++i) {
-      if (auto check = Check(checks[i], FieldPath(Join(field, "check"), i))) {
-        step.checks.push_back(*check);
+    step.checks = Checks(object, field, "check");
+    if (object.contains("motion")) {
+      if (!object.value("motion").isBool()) {
+        Fail(Join(field, "motion"), "must be true or false");
+      } else {
+        step.motion = object.value("motion").toBool();
       }
     }
     return step;

@@ -1,5 +1,8 @@
 #include "view/TrackBar.h"
 
+#include <QKeyEvent>
+#include <algorithm>
+
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setRange(0, 3);
   setValue(0);
@@ -17,4 +20,36 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
 
 void TTrackBar::Notify() {
   if (onChange_) onChange_();
+}
+
+void TTrackBar::keyPressEvent(QKeyEvent* event) {
+  int position = -1;
+  bool handled = false;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::ShiftModifier) {
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Right:
+        position = sliderPosition() - 1;
+        handled = true;
+        break;
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+        position = sliderPosition() + 1;
+        handled = true;
+        break;
+      default: break;
+    }
+  } else if (modifiers == Qt::NoModifier && event->key() >= Qt::Key_0 &&
+             event->key() <= Qt::Key_9) {
+    position = event->key() - Qt::Key_0;
+    handled = position <= maximum();
+  }
+  if (!handled) {
+    QSlider::keyPressEvent(event);
+    return;
+  }
+  setSliderPosition(std::clamp(position, minimum(), maximum()));
+  Notify();
+  event->accept();
 }

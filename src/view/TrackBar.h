@@ -6,6 +6,10 @@
 // A lever: a slider whose change handler runs on every scroll notification, also when the
 // position did not change (the end of a drag, an arrow key at the end of the range). Qt's
 // own valueChanged only reports changes.
+//
+// Keys besides the slider's own (an arrow moves by the line size, Page Up and Down by the
+// page): Shift with an arrow moves one position (Shift+Up or Shift+Right towards 0, pushed in;
+// Shift+Down or Shift+Left towards the end, pulled out), and a digit key sets the position.
 class TTrackBar : public QSlider {
  public:
   explicit TTrackBar(QWidget* parent);
@@ -13,6 +17,9 @@ class TTrackBar : public QSlider {
   int Position() const { return sliderPosition(); }
   void SetLineSize(int lineSize) { setSingleStep(lineSize); }
   void SetOnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Notify();

@@ -277,6 +277,34 @@ TEST_F(AccessWindowTest, LeverKeysFollowThePicture) {
   EXPECT_EQ(window_->Model()->LowerQuantity->Target(), 1);
 }
 
+// Each of a lever's four positions by keyboard, while the arrows keep their line size: Shift
+// with an arrow moves one stop, a digit key sets the position (4 and up do nothing).
+TEST_F(AccessWindowTest, LeversTakeEachPositionByKeyboard) {
+  struct TCase {
+    TTrackBar* lever;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int position;
+  };
+  TTrackBar* upper = &window_->PushPullUpperAir();
+  TTrackBar* lower = &window_->PushPullLowerAir();
+  const TCase cases[] = {
+      {upper, Qt::Key_Down, Qt::ShiftModifier, 1},  {upper, Qt::Key_Down, Qt::ShiftModifier, 2},
+      {upper, Qt::Key_Left, Qt::ShiftModifier, 3},  {upper, Qt::Key_Down, Qt::ShiftModifier, 3},
+      {upper, Qt::Key_Up, Qt::ShiftModifier, 2},    {upper, Qt::Key_Right, Qt::ShiftModifier, 1},
+      {upper, Qt::Key_0, Qt::NoModifier, 0},        {upper, Qt::Key_Up, Qt::ShiftModifier, 0},
+      {upper, Qt::Key_2, Qt::NoModifier, 2},        {upper, Qt::Key_4, Qt::NoModifier, 2},
+      {upper, Qt::Key_Down, Qt::NoModifier, 3},     {lower, Qt::Key_3, Qt::NoModifier, 3},
+      {lower, Qt::Key_1, Qt::KeypadModifier, 1},    {lower, Qt::Key_Down, Qt::NoModifier, 2},
+  };
+  for (const TCase& c : cases) {
+    QTest::keyClick(c.lever, c.key, c.modifiers);
+    EXPECT_EQ(c.lever->Position(), c.position) << QTest::toString(c.key);
+    const TLeverId id = c.lever == upper ? TLeverId::Upper : TLeverId::Lower;
+    EXPECT_EQ(window_->Unit()->State().Lever(id), c.position) << QTest::toString(c.key);
+  }
+}
+
 // With the pointer resting beside a knob, a key turn arms the click for the notch the knob now
 // stands on, as a pointer movement would: at upper notch 2 the pointer low on the right points
 // towards 3, not towards 1 as it did at notch 0.

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -190,4 +191,40 @@ TEST_F(ExplorerTest, PanelsGrowTheWindowAndGiveTheRoomBack) {
     QApplication::processEvents();
     EXPECT_EQ(window->size(), start);
   }
+}
+
+// A click acts on the knob's place under the pointer even when the pointer's last move went
+// elsewhere (a tool tip over the diagram takes the moves), and a tip shown over the knobs is
+// moved off the places where a click turns them.
+TEST_F(ExplorerTest, KnobClicksActWhereTheyAreAndTipsKeepOffTheKnobs) {
+  auto window = Open();
+  TfrmMain& main = *window;
+  main.Unit()->TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  main.Unit()->TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  ASSERT_EQ(main.Unit()->State().Selector(TSelectorId::Upper), 2);
+  TModelView& view = main.View();
+  const auto at = [&view](int x, int y) {
+    return view.FromModel(QRectF(x, y, 1, 1)).center().toPoint();
+  };
+  // (415, 525) arms the turn back to 1; (425, 545) the turn on to 3.
+  QTest::mouseMove(&view, at(415, 525));
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at(425, 545));
+  EXPECT_EQ(main.Unit()->State().Selector(TSelectorId::Upper), 3);
+
+  QHelpEvent help(QEvent::ToolTip, at(415, 525), view.mapToGlobal(at(415, 525)));
+  QApplication::sendEvent(&view, &help);
+  QWidget* tip = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == "qtooltip_label" && widget->isVisible()) tip = widget;
+  }
+  ASSERT_NE(tip, nullptr);
+  const QRectF knobs = view.FromModel(QRectF(selector::AreaLeft, selector::AreaTop,
+                                             selector::AreaRight - selector::AreaLeft + 1,
+                                             selector::AreaBottom - selector::AreaTop + 1));
+  const QRect area(view.mapToGlobal(knobs.topLeft().toPoint()),
+                   view.mapToGlobal(knobs.bottomRight().toPoint()));
+  EXPECT_FALSE(tip->geometry().intersects(area))
+      << tip->geometry().x() << "," << tip->geometry().y() << " " << tip->width() << "x"
+      << tip->height();
+  QToolTip::hideText();
 }

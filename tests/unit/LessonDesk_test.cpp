@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMenuBar>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +22,8 @@
 #include "TestSupport.h"
 #include "practice/PracticeDesk.h"
 #include "app/Un_Main.h"
+#include "explore/Explorer.h"
+#include "model/WireTable.h"
 #include "model/ACUmodellmodul.h"
 #include "view/ModelView.h"
 
@@ -216,4 +220,199 @@ TEST_F(LessonDeskTest, HelpListsTheShippedLessonsAndOffersToContinue) {
   window->Lessons()->Skip();
   EXPECT_EQ(titles(), (std::vector<std::string>{"Continue \u201cReading the dashes\u201d at step 2",
                                                 "Heating", "Reading the dashes"}));
+}
+
+namespace {
+
+// Writes a lesson file into the test's folder and returns its path.
+QString WriteLesson(const std::filesystem::path& folder, const char* name, const char* json) {
+  const std::filesystem::path path = folder / name;
+  std::FILE* file = std::fopen(path.string().c_str(), "w");
+  EXPECT_NE(file, nullptr);
+  if (file != nullptr) {
+    std::fputs(json, file);
+    std::fclose(file);
+  }
+  return QString::fromStdString(path.string());
+}
+
+}  // namespace
+
+// A step shown is read out (its title and text, as a live name), the panel's first control has
+// the keyboard, and the last step's button keeps Alt+N.
+TEST_F(LessonDeskTest, AStepShownIsAnnouncedAndTheLastStepKeepsAltN) {
+  auto window = Open();
+  std::vector<std::string> announced;
+  window->Lessons()->SetEventSink([&announced](QAccessibleEvent& event) {
+    if (event.type() != QAccessible::NameChanged) return;
+    announced.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
+  });
+  QApplication::setActiveWindow(window.get());
+  window->OpenLesson(ShippedLesson("1-tour.json"));
+  TLessonDesk& lessons = *window->Lessons();
+  ASSERT_NE(lessons.Run(), nullptr);
+  QDockWidget& dock = lessons.LessonDock();
+  auto* text = dock.findChild<QLabel*>("lessonStepText");
+  const TLessonStep& first = lessons.Run()->Step();
+  const std::string spoken = first.title + ". " + first.text;
+  EXPECT_NE(std::find(announced.begin(), announced.end(), spoken), announced.end());
+  EXPECT_EQ(text->accessibleName().toStdString(), spoken);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->focusWidget(), text);
+
+  while (!lessons.Run()->AtLastStep()) lessons.Skip();
+  auto* next = dock.findChild<QPushButton*>("lessonNext");
+  EXPECT_EQ(next->text().toStdString(), "Fi&nish");
+  EXPECT_EQ(window->focusWidget(), text);
+  window->Unit()->TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(next->isEnabled());
+  EXPECT_EQ(next->shortcut(), QKeySequence(Qt::ALT | Qt::Key_N));
+  next->animateClick();
+  QTest::qWait(300);
+  EXPECT_EQ(lessons.Run(), nullptr) << "the button finishes the lesson";
+}
+
+// Every menu title has its Alt letter; the titles read as before.
+TEST_F(LessonDeskTest, MenuTitlesHaveAltLetters) {
+  auto window = Open();
+  for (QAction* menu : window->menuBar()->actions()) {
+    SCOPED_TRACE(menu->text().toStdString());
+    EXPECT_EQ(menu->text().count('&'), 1);
+    EXPECT_TRUE(menu->text().startsWith('&'));
+  }
+}
+
+// One result per run: finished (completed), closed, replaced by another lesson, or left with the
+// window; steps done, questions right and wrong.
+TEST_F(LessonDeskTest, EachLessonRunEndsWithOneResult) {
+  const QString quiz = WriteLesson(folder_.Path(), "quiz.json", R"({"format": 1, "title": "Quiz",
+      "steps": [
+        {"title": "a", "text": "a"},
+        {"title": "b", "text": "Which?", "wait": {"choices": [
+            {"text": "this", "why": "No: that."}, {"text": "that", "right": true}]}}]})");
+  std::vector<TLessonResult> results;
+  {
+    auto window = Open();
+    TLessonDesk& lessons = *window->Lessons();
+    lessons.SetOnLessonEnded([&results](const TLessonResult& result) { results.push_back(result); });
+    window->OpenLesson(quiz);
+    lessons.Next();
+    auto* wrong = lessons.LessonDock().findChild<QPushButton*>("lessonChoice1");
+    ASSERT_NE(wrong, nullptr);
+    QTest::mouseClick(wrong, Qt::LeftButton);
+    const auto* state = lessons.LessonDock().findChild<QLabel*>("lessonStepState");
+    EXPECT_EQ(state->text().toStdString(), "No: that.");
+    EXPECT_FALSE(lessons.LessonDock().findChild<QPushButton*>("lessonNext")->isEnabled());
+    QTest::mouseClick(lessons.LessonDock().findChild<QPushButton*>("lessonChoice2"), Qt::LeftButton);
+    EXPECT_TRUE(state->text().startsWith("Right."));
+    ASSERT_TRUE(results.empty());
+    lessons.Next();  // Finish
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].completed);
+    EXPECT_EQ(results[0].stepsDone, 2);
+    EXPECT_EQ(results[0].steps, 2);
+    EXPECT_EQ(results[0].questionsRight, 1);
+    EXPECT_EQ(results[0].questionsWrong, 1);
+    EXPECT_EQ(results[0].title.toStdString(), "Quiz");
+    EXPECT_TRUE(results[0].file.endsWith("quiz.json"));
+    EXPECT_GE(results[0].seconds, 0.0);
+
+    window->OpenLesson(quiz);
+    window->OpenLesson(ShippedLesson("2-heating.json"));  // replaces the quiz
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[1].completed);
+    EXPECT_EQ(results[1].stepsDone, 0);
+    lessons.CloseLesson();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2].title.toStdString(), "Heating");
+    lessons.CloseLesson();
+    EXPECT_EQ(results.size(), 3u) << "no lesson open, nothing ended";
+    window->OpenLesson(quiz);
+    window->close();
+    ASSERT_EQ(results.size(), 4u) << "the window closing ends the run";
+  }
+  EXPECT_EQ(results.size(), 4u);
+}
+
+// A step that waits for a wire to be traced is reached by the click on it, and a "click the
+// wire that ..." question answers from the model, in its words.
+TEST_F(LessonDeskTest, TracesAndWireQuestionsAreTheLearnersClicks) {
+  const QString lesson = WriteLesson(folder_.Path(), "trace.json", R"({"format": 1, "title": "t",
+      "start": {"Upper selector": 1},
+      "steps": [
+        {"title": "a", "text": "a", "wait": {"trace": "W54"}},
+        {"title": "b", "text": "b", "wait": {"clickWire": {"live": true}, "among": ["W53", "W54"]}}]})");
+  auto window = Open();
+  TLessonDesk& lessons = *window->Lessons();
+  window->OpenLesson(lesson);
+  ASSERT_NE(lessons.Run(), nullptr);
+  EXPECT_FALSE(lessons.Run()->Reached());
+  const auto clickWire = [&window](int wire) {
+    const TWireGeometry& shape = WireGeometry(wire);
+    window->Explorer()->ClickAt((shape.x + shape.EndX()) / 2, (shape.y + shape.EndY()) / 2);
+  };
+  clickWire(53);
+  EXPECT_EQ(window->Explorer()->Pinned(), 53);
+  EXPECT_FALSE(lessons.Run()->Reached());
+  clickWire(54);
+  EXPECT_EQ(window->Explorer()->Pinned(), 54);
+  EXPECT_TRUE(lessons.Run()->Reached());
+  lessons.Next();
+  lessons.WirePicked(53);
+  const auto* state = lessons.LessonDock().findChild<QLabel*>("lessonStepState");
+  EXPECT_EQ(state->text().toStdString(), "Not that one: W53 is dead.");
+  EXPECT_FALSE(lessons.Run()->Reached());
+  lessons.WirePicked(7);
+  EXPECT_EQ(state->text().toStdString(),
+            "W7 is not one of the wires asked about (W53 or W54).");
+  lessons.WirePicked(54);
+  EXPECT_TRUE(lessons.Run()->Reached());
+  EXPECT_TRUE(state->text().startsWith("Right: W54 is live.")) << state->text().toStdString();
+}
+
+// While a step waits for a knob, a ring marks a spot where a real click turns it the right way,
+// notch after notch (the spot moves with the notch), and goes once the step is done.
+TEST_F(LessonDeskTest, TheMarkedSpotTurnsTheKnobTheWantedWay) {
+  auto window = Open();
+  window->OpenLesson(ShippedLesson("2-heating.json"));
+  TLessonDesk& lessons = *window->Lessons();
+  ASSERT_NE(lessons.Run(), nullptr);
+  EXPECT_FALSE(lessons.MarkedSpot()) << "step 1 waits for nothing";
+  for (int step = 0; step < 4; ++step) lessons.Skip();
+  ASSERT_EQ(lessons.Run()->Step().wait.control.value, 4);  // "Warmest": the knob on to 4
+  TModelView& view = window->View();
+  for (int notch = 2; notch <= 4; ++notch) {
+    const std::optional<QPoint> spot = lessons.MarkedSpot();
+    ASSERT_TRUE(spot) << notch;
+    const QPoint at = view.FromModel(QRectF(spot->x(), spot->y(), 1, 1)).center().toPoint();
+    QTest::mouseMove(&view, at);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(window->Unit()->State().Selector(TSelectorId::Upper), notch);
+  }
+  EXPECT_TRUE(lessons.Run()->Reached());
+  EXPECT_FALSE(lessons.MarkedSpot());
+}
+
+// A highlighted part's caption stays as bright as without a lesson, while the captions of the
+// parts around it fade; the fuse, drawn without a picture of its own, is outlined with its
+// caption.
+TEST_F(LessonDeskTest, HighlightedCaptionsStayBright) {
+  auto plain = Open();
+  auto taught = Open();
+  taught->OpenLesson(ShippedLesson("1-tour.json"));  // step 1: battery, fuse box, Fuse 11, W1..W4
+  ASSERT_NE(taught->Lessons()->Run(), nullptr);
+  const auto shown = [](TfrmMain& window, const TCaption& caption) {
+    window.Model()->Paint();
+    const QRect rect = window.View()
+                           .FromModel(QRectF(caption.x, caption.y, caption.limit - caption.x, 12))
+                           .toAlignedRect();
+    return window.View().grab().toImage().copy(rect).convertToFormat(QImage::Format_RGB888);
+  };
+  const TCaption& fuse = Part(TPartId::Fuse).captions[0];
+  const TCaption& diode = Part(TPartId::Diode3).captions[0];
+  ASSERT_NE(fuse.text, nullptr);
+  ASSERT_NE(diode.text, nullptr);
+  EXPECT_EQ(shown(*taught, fuse), shown(*plain, fuse));
+  EXPECT_NE(shown(*taught, diode), shown(*plain, diode));
 }

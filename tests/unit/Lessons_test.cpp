@@ -10,6 +10,7 @@
 #include "lessons/LessonFile.h"
 #include "lessons/LessonRun.h"
 #include "model/ModelUnit.h"
+#include "model/Names.h"
 
 namespace {
 
@@ -35,35 +36,207 @@ TLesson Read(const char* json) {
   return read.lesson.value_or(TLesson{});
 }
 
-}  // namespace
-
-TEST(Lessons, EveryShippedLessonPlaysThroughWithItsOwnAnswers) {
+std::vector<TLesson> ShippedLessons() {
+  std::vector<TLesson> lessons;
   const QStringList files =
       QDir(QString::fromStdString(ShippedLessonFolder().string())).entryList({"*.json"});
   EXPECT_GE(files.size(), 6);
   for (const QString& file : files) {
-    SCOPED_TRACE(file.toStdString());
     const TLessonRead read = ReadLessonFile(
         QString::fromStdString((ShippedLessonFolder() / file.toStdString()).string()));
-    ASSERT_TRUE(read.lesson) << read.error.toStdString();
-    TPlayed played(*read.lesson);
-    played.run.Begin(0);
-    for (int index = 0; index < played.run.StepCount(); ++index) {
-      SCOPED_TRACE("step " + std::to_string(index + 1));
-      ASSERT_EQ(played.run.StepIndex(), index);
-      const TLessonStep& step = played.run.Step();
-      EXPECT_TRUE(step.wait.kind == TWaitKind::Next || step.answer || step.action)
-          << "a step that waits needs an answer or an action";
-      // Every part pointed at has a place on the diagram.
-      for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
-      played.run.PerformAction();
-      if (step.answer) TLessonRun::Drive(played.unit, *step.answer);
+    EXPECT_TRUE(read.lesson) << read.error.toStdString();
+    if (read.lesson) lessons.push_back(*read.lesson);
+  }
+  return lessons;
+}
+
+// How a learner plays a step that waits for a control: as asked and then waiting for rest;
+// acting at once and going on at once; waiting for rest before acting too; turning one notch
+// (or moving one position) past the value and back.
+enum class TPace { AsAsked, Fast, Slow, Overshoot };
+
+// Plays the step shown with its own answer at a pace, and checks what the step says at its
+// end: the wait reached, no nudge, every statement true.
+void PlayStep(TPlayed& played, TPace pace) {
+  TLessonRun& run = played.run;
+  const TLessonStep& step = run.Step();
+  if (step.wait.kind == TWaitKind::Next) {
+    // Shown at rest, and nothing the unit does by itself makes it untrue.
+    EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{})
+        << "at the step's start";
+  }
+  if (pace == TPace::Slow) TLessonRun::Settle(played.unit);
+  run.PerformAction();
+  const std::optional<TControlValue> answer =
+      step.answer ? step.answer
+                  : (step.wait.kind == TWaitKind::Control ? std::optional(step.wait.control)
+                                                          : std::nullopt);
+  if (answer && pace == TPace::Overshoot) {
+    const int now = ControlValue(played.unit.State(), answer->control);
+    const int past = answer->value + (answer->value >= now ? 1 : -1);
+    if (past >= ControlLowest(answer->control) && past <= ControlHighest(answer->control)) {
+      TLessonRun::Drive(played.unit, {answer->control, past});
+      if (step.wait.kind == TWaitKind::Control) {
+        EXPECT_FALSE(run.Reached()) << "past the value";
+      }
+      EXPECT_TRUE(run.Nudged()) << "past the value";
       TLessonRun::Settle(played.unit);
-      EXPECT_TRUE(played.run.Reached());
-      EXPECT_FALSE(played.run.Nudged());
-      EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{});
-      if (!played.run.AtLastStep()) {
-        EXPECT_TRUE(played.run.Next());
+      EXPECT_FALSE(run.Moved());
+    }
+  }
+  if (answer) TLessonRun::Drive(played.unit, *answer);
+  const TLessonWait& wait = step.wait;
+  switch (wait.kind) {
+    case TWaitKind::Pick:
+      if (pace == TPace::Overshoot) {
+        run.PickedWire(wait.wire % WireCount + 1);
+        EXPECT_FALSE(run.Reached()) << "another wire picked";
+      }
+      run.PickedWire(wait.wire);
+      break;
+    case TWaitKind::Choice:
+      for (int choice = 0; choice < static_cast<int>(wait.choices.size()); ++choice) {
+        if (wait.choices[static_cast<std::size_t>(choice)].right == (pace != TPace::Overshoot)) {
+          const TLessonRun::TAnswer told = run.Choose(choice);
+          EXPECT_FALSE(told.why.empty());
+          if (pace != TPace::Overshoot) break;
+        }
+      }
+      if (pace == TPace::Overshoot) {
+        EXPECT_FALSE(run.Reached()) << "a wrong choice";
+        for (int choice = 0; choice < static_cast<int>(wait.choices.size()); ++choice) {
+          if (wait.choices[static_cast<std::size_t>(choice)].right) run.Choose(choice);
+        }
+      }
+      break;
+    case TWaitKind::WireQuestion:
+      // Every wire asked about is tried; the wrong ones are told why, in the model's words.
+      for (int wire : wait.wires) {
+        const TLessonRun::TAnswer told = run.AnswerWire(wire);
+        EXPECT_NE(told.why.find("W" + std::to_string(wire)), std::string::npos) << told.why;
+      }
+      break;
+    default: break;
+  }
+  // A learner acting at once still waits for a step that waits for the unit.
+  for (int tick = 0; tick < 100 && !run.Reached(); ++tick) played.unit.Step();
+  EXPECT_TRUE(run.Reached());
+  EXPECT_FALSE(run.Nudged());
+  if (pace == TPace::Fast) return;
+  TLessonRun::Settle(played.unit);
+  EXPECT_TRUE(run.Reached());
+  EXPECT_EQ(TLessonRun::FailedChecks(step, played.unit.State()), std::vector<std::string>{})
+      << "at the step's end";
+}
+
+}  // namespace
+
+// Every shipped lesson played through at every pace: each step starts in the state it was
+// worked out to have (so a fast learner meets the unit at rest), and what each step says holds.
+TEST(Lessons, EveryShippedLessonHoldsAtEveryPace) {
+  for (const TLesson& lesson : ShippedLessons()) {
+    for (const TPace pace : {TPace::AsAsked, TPace::Fast, TPace::Slow, TPace::Overshoot}) {
+      SCOPED_TRACE(lesson.title + ", pace " + std::to_string(static_cast<int>(pace)));
+      TPlayed played(lesson);
+      played.run.Begin(0);
+      for (int index = 0; index < played.run.StepCount(); ++index) {
+        SCOPED_TRACE("step " + std::to_string(index + 1));
+        ASSERT_EQ(played.run.StepIndex(), index);
+        const TLessonStep& step = played.run.Step();
+        EXPECT_TRUE(step.wait.kind != TWaitKind::Event || step.answer || step.action)
+            << "a step that waits for an event needs an answer or an action";
+        EXPECT_EQ(played.unit.State(), played.run.StepState(index));
+        // Every part pointed at has a place on the diagram.
+        for (TPartId part : step.parts) EXPECT_GT(played.unit.PartArea(part).width, 0);
+        PlayStep(played, pace);
+        if (!played.run.AtLastStep()) {
+          EXPECT_TRUE(played.run.Next());
+        } else {
+          EXPECT_TRUE(played.run.Finish());
+        }
+      }
+      const TLessonResult result = played.run.Result();
+      EXPECT_TRUE(result.completed);
+      EXPECT_EQ(result.stepsDone, played.run.StepCount());
+    }
+  }
+}
+
+// A lesson file written before the new waits opens and plays as it did: its control waits
+// reached by its answers, its action's wait reached once the lesson has turned the knob.
+TEST(Lessons, AnEarlierLessonFileStillOpensAndPlays) {
+  const TLessonRead read = ReadLessonFile(QString::fromStdString(
+      (FixtureDir() / "lessons" / "cooling-as-first-shipped.json").string()));
+  ASSERT_TRUE(read.lesson) << read.error.toStdString();
+  TPlayed played(*read.lesson);
+  played.run.Begin(0);
+  for (int index = 0; index < played.run.StepCount(); ++index) {
+    SCOPED_TRACE("step " + std::to_string(index + 1));
+    PlayStep(played, TPace::AsAsked);
+    played.run.Next();
+  }
+  EXPECT_EQ(played.run.StepIndex(), played.run.StepCount() - 1);
+  EXPECT_TRUE(played.run.Finish());
+}
+
+// Continued at any step of any shipped lesson on a unit that has just started, the unit is
+// where playing up to that step leaves it, and the rest plays through.
+TEST(Lessons, ContinuingAtAStepBringsTheUnitThere) {
+  for (const TLesson& lesson : ShippedLessons()) {
+    TPlayed reference(lesson);
+    reference.run.Begin(0);
+    std::vector<TUnitState> states;
+    for (int index = 0; index < reference.run.StepCount(); ++index) {
+      states.push_back(reference.unit.State());
+      PlayStep(reference, TPace::AsAsked);
+      reference.run.Skip();
+    }
+    for (int index = 1; index < static_cast<int>(states.size()); ++index) {
+      SCOPED_TRACE(lesson.title + ", continued at step " + std::to_string(index + 1));
+      TPlayed played(lesson);
+      played.run.Begin(index);
+      ASSERT_EQ(played.run.StepIndex(), index);
+      EXPECT_EQ(played.unit.State(), states[static_cast<std::size_t>(index)]);
+      for (int step = index; step < played.run.StepCount(); ++step) {
+        PlayStep(played, TPace::AsAsked);
+        played.run.Next();
+      }
+      // Back brings the unit to the earlier step's state too.
+      played.run.Back();
+      EXPECT_EQ(played.unit.State(), states[states.size() - 2]);
+    }
+  }
+}
+
+// A nudge's marked spot beside a knob turns it the wanted way at every notch pair, where the
+// hover places of both selectors overlap.
+TEST(Lessons, TurnSpotsTurnTheKnobTheWantedWayAtEveryNotch) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  for (int upper = -4; upper <= 4; ++upper) {
+    for (int lower = 0; lower <= 4; ++lower) {
+      for (const TPartId selector : {TPartId::UpperSelector, TPartId::LowerSelector}) {
+        for (const int direction : {-1, 1}) {
+          SCOPED_TRACE(std::to_string(upper) + "/" + std::to_string(lower) + " " +
+                       Part(selector).name + (direction > 0 ? " up" : " down"));
+          const TUnitState state = ControlState(upper, lower);
+          const int now = ControlValue(state, selector);
+          const std::optional<TSpot> spot =
+              TurnSpot(state, selector, direction, unit.PartArea(selector));
+          if (now + direction < ControlLowest(selector) ||
+              now + direction > ControlHighest(selector)) {
+            EXPECT_FALSE(spot);
+            continue;
+          }
+          ASSERT_TRUE(spot);
+          unit.Restore(state);
+          unit.PointerMove(spot->x, spot->y);
+          unit.Click();
+          EXPECT_EQ(ControlValue(unit.State(), selector), now + direction);
+          const TPartId other =
+              selector == TPartId::UpperSelector ? TPartId::LowerSelector : TPartId::UpperSelector;
+          EXPECT_EQ(ControlValue(unit.State(), other), ControlValue(state, other));
+        }
       }
     }
   }
@@ -138,6 +311,46 @@ TEST(Lessons, ActionSetsTheControlWithTheUnitsOwnCommands) {
   EXPECT_FALSE(played.run.Nudged());
 }
 
+// Waits on the unit's state are watched all the time: an event wait is met by the state the
+// event leads to (the water tap already at 5), a state wait only while every statement holds,
+// and either goes back to waiting once undone.
+TEST(Lessons, WaitsOnTheStateAreMetByItAndUndoneByItsChange) {
+  TPlayed played(Read(R"({"format": 1, "title": "t",
+      "start": {"Upper selector": 1},
+      "steps": [
+        {"title": "a", "text": "a",
+         "wait": {"event": "actuatorArrived", "part": "Water tap", "to": 5}},
+        {"title": "b", "text": "b", "wait": {"state": [{"relay": "Relay 2", "energised": true},
+                                                       {"wire": "W54", "live": true},
+                                                       {"rest": true}]}},
+        {"title": "c", "text": "c", "wait": {"event": "soundStarted"}}]})"));
+  TLessonRun& run = played.run;
+  TUnit& unit = played.unit;
+  run.Begin(0);
+  EXPECT_EQ(unit.State().Position(TPartId::WaterTap), 5);
+  EXPECT_TRUE(run.Reached()) << "the tap has arrived already";
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);  // target 0
+  EXPECT_FALSE(run.Reached());
+  ASSERT_TRUE(run.Next() == false);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
+  TLessonRun::Settle(unit);
+  EXPECT_TRUE(run.Reached());
+  ASSERT_TRUE(run.Next());
+  EXPECT_TRUE(run.Reached());
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);  // W54 dead at 2
+  EXPECT_FALSE(run.Reached());
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  TLessonRun::Settle(unit);
+  EXPECT_TRUE(run.Reached());
+  // An event that leaves no state behind is met once it happens, and stays met.
+  ASSERT_TRUE(run.Next());
+  EXPECT_FALSE(run.Reached());
+  unit.MoveLever(TLeverId::Lower, 1);
+  EXPECT_TRUE(run.Reached());
+  unit.MoveLever(TLeverId::Lower, 0);
+  EXPECT_TRUE(run.Reached());
+}
+
 struct TBadFile {
   const char* json;
   const char* error;
@@ -186,6 +399,32 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
                    "check": [{"relay": "Diode 1", "energised": true}]}]})",
                  "bad.json: field \"steps[0].check[0].relay\": is no relay"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"choices": [{"text": "p"}, {"text": "q"}]}}]})",
+                 "bad.json: field \"steps[0].wait.choices\": has no choice marked \"right\": true"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"choices": [{"text": "p", "right": true}]}}]})",
+                 "bad.json: field \"steps[0].wait.choices\": must be a list of at least two "
+                 "choices"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"clickWire": {"live": "yes"}}}]})",
+                 "bad.json: field \"steps[0].wait.clickWire\": must be an object with \"live\": "
+                 "true or false"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"trace": "Relay 2"}}]})",
+                 "bad.json: field \"steps[0].wait.trace\": \"Relay 2\" is no wire of the "
+                 "diagram (W1 to W100)"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"state": []}}]})",
+                 "bad.json: field \"steps[0].wait.state\": must be a list of at least one "
+                 "statement"},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "wait": {"sound": true}}]})",
+                 "bad.json: field \"steps[0].wait\": needs \"event\", \"control\", \"state\", "
+                 "\"trace\", \"click\", \"choices\" or \"clickWire\""},
+        TBadFile{R"({"format": 1, "title": "x", "steps": [{"title": "a", "text": "b",
+                   "check": [{"rest": 1}], "motion": true}]})",
+                 "bad.json: field \"steps[0].check[0].rest\": must be true or false"},
         TBadFile{R"({"format": 1, "title": "x", "start": {"Upper selector": 5},
                    "steps": [{"title": "a", "text": "b"}]})",
                  "bad.json: field \"start.Upper selector\": must be a whole number from -4 "
