@@ -1,14 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "app/AboutUnit.h"
 #include "circuit/Circuit.h"
+#include "practice/ClassResults.h"
 #include "practice/Exercise.h"
 #include "practice/Fairness.h"
+#include "practice/Results.h"
 #include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
@@ -43,6 +46,8 @@ enum class TOption {
   Lesson,
   Exercise,
   CheckExercise,
+  Gradebook,
+  Out,
   Help,
   Version,
   Count
@@ -68,6 +73,9 @@ constexpr TOptionRow Options[] = {
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
+    {TOption::Gradebook, "gradebook", "FOLDER",
+     "merge every results file in FOLDER into a gradebook's CSV (with --out), and end"},
+    {TOption::Out, "out", "FILE", "the gradebook's CSV to write (with --gradebook)"},
     {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
@@ -224,6 +232,22 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
     result.exerciseFile = TFileName::FromNative(given.Value(TOption::CheckExercise));
     return result;
   }
+  if (given.Has(TOption::Gradebook) || given.Has(TOption::Out)) {
+    if (!given.Has(TOption::Gradebook)) return fail("--out needs --gradebook");
+    if (!given.Has(TOption::Out)) return fail("--gradebook needs --out FILE");
+    for (int o = 0; o < static_cast<int>(TOption::Count); ++o) {
+      const auto option = static_cast<TOption>(o);
+      if (option != TOption::Gradebook && option != TOption::Out && given.Has(option)) {
+        return fail(QString("--gradebook is given with --out alone, not with %1")
+                        .arg(Dashed(Row(option))));
+      }
+    }
+    if (!given.positional.empty()) return fail("--gradebook is given without a state file");
+    result.ask = TCommandLine::TAsk::Gradebook;
+    result.gradebookFolder = TFileName::FromNative(given.Value(TOption::Gradebook));
+    result.gradebookFile = TFileName::FromNative(given.Value(TOption::Out));
+    return result;
+  }
   if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
     return fail("give one state file");
   }
@@ -300,6 +324,8 @@ QString CommandLineHelp() {
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
       "      from every other single fault, and from a sound unit, with the controls turned\n"
       "      from rest to its start setting.\n"
+      "  acu-wiring --gradebook RESULTS-FOLDER --out GRADES.csv\n"
+      "      Merges every results file in the folder into a CSV a school gradebook imports.\n"
       "\n"
       "Options:\n";
   for (const TOptionRow& row : Options) {
@@ -321,7 +347,8 @@ QString CommandLineHelp() {
 bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
-    for (const char* name : {"--export", "--check-exercise", "--help", "-h", "--version"}) {
+    for (const char* name :
+         {"--export", "--check-exercise", "--gradebook", "--help", "-h", "--version"}) {
       const size_t length = std::strlen(name);
       if (std::strncmp(argv[i], name, length) == 0 &&
           (argv[i][length] == '\0' || argv[i][length] == '=')) {
@@ -378,4 +405,20 @@ int CheckExerciseWithoutWindow(const TCommandLine& commandLine) {
     std::printf("%s: %s\n", name.constData(), FairnessWords(*read.exercise, lookAlikes).c_str());
   }
   return UnfairStatus;
+}
+
+int GradebookWithoutWindow(const TCommandLine& commandLine) {
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
+  const QString folder = QFile::decodeName(commandLine.gradebookFolder.Native());
+  const TResultsRead read = ReadResultsFolders({folder});
+  for (const QString& problem : read.problems) {
+    std::fprintf(stderr, "acu-wiring: %s\n", problem.toUtf8().constData());
+  }
+  if (!QFileInfo(folder).isDir()) return FailedStatus;
+  const QString error = WriteUserFile(commandLine.gradebookFile, GradebookCsv(ClassTable(read.lines)));
+  if (!error.isEmpty()) {
+    return Fail(QString("%1: cannot be written (%2)").arg(commandLine.gradebookFile.Shown(), error),
+                FailedStatus);
+  }
+  return 0;
 }

@@ -236,6 +236,11 @@ void TfrmMain::SetCursor(TCursorShape shape) {
 void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // An attempt running is left only when the learner says so, and is written down.
+  if (practice_ && !practice_->MayClose()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   Timer1_->SetEnabled(false);
   Timer2_->SetEnabled(false);

@@ -69,6 +69,9 @@ std::optional<int> AnswerWithoutWindow(const TCommandLine& commandLine) {
   if (commandLine.ask == TCommandLine::TAsk::CheckExercise) {
     return CheckExerciseWithoutWindow(commandLine);
   }
+  if (commandLine.ask == TCommandLine::TAsk::Gradebook) {
+    return GradebookWithoutWindow(commandLine);
+  }
   return std::nullopt;
 }
 

@@ -29,7 +29,9 @@
 #include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "platform/Errors.h"
+#include "practice/ClassResultsDialog.h"
 #include "practice/Fairness.h"
+#include "practice/Learner.h"
 #include "practice/PracticeDialogs.h"
 #include "view/ModelView.h"
 #include "view/PanelRoom.h"
@@ -66,6 +68,10 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   call_ = menu_->addAction("&Call the fault\u2026");
   end_ = menu_->addAction("&End exercise");
   mend_ = menu_->addAction("&Mend the faults");
+  menu_->addSeparator();
+  learner_ = menu_->addAction("Lear&ner\u2026");
+  resultsFolder_ = menu_->addAction("&Results folder\u2026");
+  classResults_ = menu_->addAction("Class res&ults\u2026");
 
   // Keys for the mechanic's work; ending and mending are left to the menu.
   const auto key = [](QAction* action, Qt::Key letter) {
@@ -92,6 +98,10 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   connect(call_, &QAction::triggered, this, [this] { AskCall(); });
   connect(end_, &QAction::triggered, this, [this] { run_([this] { EndExercise(); }); });
   connect(mend_, &QAction::triggered, this, [this] { run_([this] { MendFaults(); }); });
+  connect(learner_, &QAction::triggered, this, [this] { ChangeLearner(); });
+  connect(resultsFolder_, &QAction::triggered, this, [this] { AskResultsFolder(); });
+  connect(classResults_, &QAction::triggered, this,
+          [this] { ShowClassResults(&window_, {ResultsFolder()}, run_); });
   RefreshActions();
 }
 
@@ -175,11 +185,8 @@ void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
     const std::string misfit = FaultMisfit(fault);
     if (!misfit.empty()) throw EPlatformError(misfit);
   }
-  if (Running()) {
-    attempt_.ReplaceFaults(faults);
-    Announce(QString("Faults put in: %1").arg(faults.size()));
-    return;
-  }
+  // Nothing shows or changes an attempt's faults while it runs.
+  if (Running()) throw EPlatformError("Faults cannot be put in while an attempt runs: end it first");
   if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
   TExercise exercise;
   exercise.title = "Faults put in by hand";
@@ -190,19 +197,24 @@ void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
   Start(std::move(exercise), faults, TAttempt::ByHand);
 }
 
-void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName) {
+void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName,
+                          TAttemptPlace place) {
+  // Results are written under the learner's name: no attempt without one.
+  const std::optional<TLearner> learner = Learner();
+  if (!learner) return;
   attempt_.Circuit();
   BuildLookup();
   BuildPanel();
   // An attempt still running ends as one given up; faults left in from the last are taken out.
-  if (Running()) Finish(false);
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
   attempt_.TakeFaultsOut();
   redLead_ = -1;
   battery_->setChecked(false);
   tool_.reset();
   for (QAction* action : tools_) action->setChecked(false);
   const QString givenWay = beforeFaults_ ? beforeFaults_() : QString();
-  attempt_.Start(std::move(exercise), std::move(faults), fileName);
+  attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
+  attempt_.Start(std::move(exercise), std::move(faults), fileName, std::move(place));
   result_->clear();
   result_->setAccessibleName(QString());
   if (!dock_->isVisible()) {
@@ -221,25 +233,90 @@ void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const 
 }
 
 void TPracticeDesk::EndExercise() {
-  if (Running()) Finish(false);
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
 }
 
-void TPracticeDesk::Finish(bool solved) {
+void TPracticeDesk::Finish(TAttempt::TEnd end) {
   tool_.reset();
   ShowPointer();
   redLead_ = -1;
   for (QAction* action : tools_) action->setChecked(false);
-  const TAttempt::TResult result = attempt_.Finish(solved);
+  const TAttempt::TResult result = attempt_.Finish(end);
+  RefreshPanel();
   result_->setText(result.text);
   result_->setAccessibleName(result.scoreText);
   RefreshActions();
   view_.update();
   Announce(result.announcement);
+  if (end == TAttempt::TEnd::WindowClosed) return;
   ShowMessage(result.text);
   // Said in the window's error box; the attempt's end (and whatever follows it) goes on.
   if (!result.unwritten.isEmpty()) {
     run_([&] { throw EPlatformError(result.unwritten.toStdString()); });
   }
+}
+
+// ----- The learner and the results ----------------------------------------------------------
+
+std::optional<TLearner> TPracticeDesk::Learner() {
+  if (learnerAsk_) return learnerAsk_();
+  return LearnerAskingOnce(&window_);
+}
+
+void TPracticeDesk::ChangeLearner() {
+  const std::optional<TLearner> learner =
+      AskLearner(&window_, RememberedLearner().value_or(TLearner{}));
+  if (!learner) return;
+  RememberLearner(*learner);
+  // An attempt running goes on, and is written for the learner who finishes it.
+  TRecordTo to = attempt_.RecordTo();
+  if (!to.folder.isEmpty()) {
+    to.learner = *learner;
+    attempt_.SetRecordTo(to);
+  }
+  Announce("Learner: " + learner->name);
+}
+
+void TPracticeDesk::AskResultsFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      &window_, "Results folder (every learner's results file goes here)", ResultsFolder());
+  if (folder.isEmpty()) return;
+  SetResultsFolder(folder);
+  TRecordTo to = attempt_.RecordTo();
+  if (!to.folder.isEmpty()) {
+    to.folder = folder;
+    attempt_.SetRecordTo(to);
+  }
+}
+
+void TPracticeDesk::RecordLessonRun(const QString& file, const QString& title, int stepsDone,
+                                    int steps, int questionsRight, int questionsWrong,
+                                    double seconds, bool completed) {
+  const std::optional<TLearner> learner = Learner();
+  if (!learner) return;
+  if (!Running()) attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
+  const QString unwritten = attempt_.Write(LessonResultLine(file, title, stepsDone, steps,
+                                                            questionsRight, questionsWrong,
+                                                            seconds, completed));
+  if (!unwritten.isEmpty()) run_([&] { throw EPlatformError(unwritten.toStdString()); });
+}
+
+bool TPracticeDesk::MayClose() {
+  const auto ask = [this](const QString& text) {
+    if (question_) return question_(text);
+    return QMessageBox::question(&window_, "Practice", text,
+                                 QMessageBox::Close | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Close;
+  };
+  if (Running()) {
+    if (!ask("An attempt is running. Close the window and write it down as left unfinished?"))
+      return false;
+    Finish(TAttempt::TEnd::WindowClosed);
+  }
+  // Results that could not be written are not given up without a word.
+  const QString unwritten = attempt_.WriteKept();
+  if (unwritten.isEmpty()) return true;
+  return ask(unwritten + "\n\nClose anyway? They will be lost.");
 }
 
 // ----- Probing -------------------------------------------------------------------------------
@@ -323,14 +400,31 @@ void TPracticeDesk::TakeHint() {
 
 bool TPracticeDesk::CallFault(const TFault& fault) {
   if (!Running()) return false;
-  if (attempt_.Call(fault)) {
-    Finish(true);
+  const TAttempt::TCallResult call = attempt_.Call(fault);
+  const QString named = QString::fromStdString(DescribeFault(fault));
+  if (call.call == TAttempt::TCall::AllFound) {
+    Finish(TAttempt::TEnd::AllFound);
     return true;
   }
   RefreshPanel();
-  Announce(QString("Not the fault: %1. A wrong call halves the score.")
-               .arg(QString::fromStdString(DescribeFault(fault))));
-  return false;
+  switch (call.call) {
+    case TAttempt::TCall::Wrong:
+      Announce(QString("Not the fault: %1. A wrong call halves the score.").arg(named));
+      return false;
+    case TAttempt::TCall::Again:
+      Announce(QString("%1 is found already.").arg(named));
+      return true;
+    case TAttempt::TCall::Found:
+    case TAttempt::TCall::AllFound: break;
+  }
+  const auto left = std::count(attempt_.Found().begin(), attempt_.Found().end(), false);
+  Announce(QString("Found: %1%2. %3 left to find.")
+               .arg(named,
+                    call.proven ? QString()
+                                : QString(", but no reading you took tells it apart: accepted "
+                                          "as unproven, without efficiency points"))
+               .arg(left == 1 ? QString("One fault") : QString("%1 faults").arg(left)));
+  return true;
 }
 
 // ----- Dialogs -------------------------------------------------------------------------------
@@ -344,6 +438,7 @@ void TPracticeDesk::AskExercise() {
 }
 
 void TPracticeDesk::AskFaults() {
+  if (Running()) return;
   const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults());
   if (!faults) return;
   run_([&] { PutInFaults(*faults); });
@@ -394,6 +489,7 @@ void TPracticeDesk::BuildPanel() {
   readingList_->setObjectName("practiceReadings");
   readingList_->setAccessibleName("Readings");
   layout->addWidget(readingList_, 1);
+  callsText_ = label("practiceCalls");
   hintsText_ = label("practiceHints");
   result_ = label("practiceResult");
   live_ = label("practiceLive");
@@ -426,6 +522,9 @@ void TPracticeDesk::RefreshPanel() {
   readingList_->clear();
   readingList_->addItems(attempt_.Readings());
   if (readingList_->count() > 0) readingList_->scrollToBottom();
+  const QStringList calls = attempt_.Calls();
+  callsText_->setText(calls.isEmpty() ? QString("Calls: none")
+                                      : QString("Calls:\n") + calls.join("\n"));
   const QStringList hints = attempt_.HintTexts();
   hintsText_->setText(hints.isEmpty()
                           ? QString("Hints taken: none")
@@ -445,7 +544,8 @@ void TPracticeDesk::RefreshActions() {
   end_->setEnabled(on);
   mend_->setEnabled(!on && Following());
   open_->setEnabled(unit_() != nullptr);
-  faultsAction_->setEnabled(unit_() != nullptr);
+  // The teacher's tool, outside attempts only: it would show the faults.
+  faultsAction_->setEnabled(unit_() != nullptr && !on);
 }
 
 void TPracticeDesk::Announce(const QString& text) {

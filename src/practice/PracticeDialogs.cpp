@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +29,27 @@ QComboBox* NameChooser(QWidget* parent, const QStringList& names) {
   combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
   combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   return combo;
+}
+
+// A row of a form: the label (with its Alt letter) names the field, also for screen readers,
+// which otherwise read an editable field by its text. The field's own editor (an editable
+// list's or a spin box's line) gets the name too.
+void AddLabelledRow(QFormLayout& form, const QString& label, QWidget* field) {
+  form.addRow(label, field);
+  QString name = label;
+  name.remove('&');
+  if (name.endsWith(':')) name.chop(1);
+  field->setAccessibleName(name);
+  for (QLineEdit* line : field->findChildren<QLineEdit*>()) line->setAccessibleName(name);
+}
+
+// OK and Cancel with texts of our own: a desktop's theme may give Cancel an Alt letter that
+// another field of the dialog already has.
+QDialogButtonBox* DialogButtons(QWidget* parent, const QString& ok) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent);
+  buttons->button(QDialogButtonBox::Ok)->setText(ok);
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+  return buttons;
 }
 
 // A fault's kind, place, contact and ohms, with the message of what does not fit.
@@ -52,11 +74,11 @@ class TFaultEditor : public QWidget {
     ohms_->setDecimals(1);
     ohms_->setValue(nominal::HighResistanceOhms);
     ohms_->setSuffix(" ohm");
-    form->addRow("Fault &kind:", kind_);
-    form->addRow("&Wire or part:", place_);
-    form->addRow("&Contact:", contact_);
+    AddLabelledRow(*form, "Fault &kind:", kind_);
+    AddLabelledRow(*form, "&Wire or part:", place_);
+    AddLabelledRow(*form, "Con&tact:", contact_);
     if (use == TUse::PutIn)
-      form->addRow("&Resistance:", ohms_);
+      AddLabelledRow(*form, "Re&sistance:", ohms_);
     else
       ohms_->hide();
     contactLabel_ = form->labelForField(contact_);
@@ -170,7 +192,7 @@ std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
   auto* remove = new QPushButton("&Remove", &dialog);
   remove->setObjectName("faultRemove");
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  auto* buttons = DialogButtons(&dialog, "OK");
   layout->addWidget(editor);
   layout->addWidget(add);
   layout->addWidget(new QLabel("Faults put in:", &dialog));
@@ -215,8 +237,7 @@ std::optional<TFault> AskFaultToCall(QWidget* parent) {
   auto* layout = new QVBoxLayout(&dialog);
   auto* editor = new TFaultEditor(&dialog, TFaultEditor::TUse::Call);
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText("&Call");
+  auto* buttons = DialogButtons(&dialog, "&Call");
   layout->addWidget(editor);
   layout->addWidget(error);
   layout->addWidget(buttons);
@@ -263,11 +284,12 @@ std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circ
   second->setObjectName("probeSecond");
   second->setCurrentIndex(static_cast<int>(names.indexOf("Ground")));
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText("&Measure");
-  form->addRow("&Point (red lead; the clamp: a point on its wire):", first);
-  form->addRow("&Second point (black lead; the lamp's clip: Ground or Battery +):", second);
-  form->addRow("&Tool:", tools);
+  auto* buttons = DialogButtons(&dialog, "&Measure");
+  // The tool first, in the form and in the Tab order; the point has the keyboard at the start.
+  AddLabelledRow(*form, "&Tool:", tools);
+  AddLabelledRow(*form, "&Point (red lead; the clamp: a point on its wire):", first);
+  AddLabelledRow(*form, "&Second point (black lead; the lamp's clip: Ground or Battery +):",
+                 second);
   form->addRow(error);
   form->addRow(buttons);
 
