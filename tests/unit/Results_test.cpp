@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "app/CommandLine.h"
 #include "practice/ClassResults.h"
 
 namespace {
@@ -232,4 +233,35 @@ TEST(Results, AClassMergesIntoAGradebookItsImportTakes) {
   EXPECT_EQ(byKey["two@example.org"],
             (QStringList{"Learner Two", "Second", "two@example.org", "S-2", "", "100", ""}));
   EXPECT_EQ(byKey["S-3"], (QStringList{"Three", "", "", "S-3", "80", "", "40"}));
+}
+
+// acu-wiring --gradebook FOLDER --out FILE: the same CSV without a window; a command line it
+// cannot follow is refused in one line, a folder it cannot read is a failure.
+TEST(Results, TheCommandLineWritesTheGradebook) {
+  const QTemporaryDir folder;
+  TResultsBook book;
+  ASSERT_EQ(book.Append(folder.path(), Attempt({"Learner One", "one@example.org", ""}, "pc",
+                                               "01.json", 60)),
+            "");
+  const QString out = folder.filePath("grades.csv");
+  const TCommandLine commandLine =
+      ParseCommandLine(QStringList{"acu-wiring", "--gradebook", folder.path(), "--out", out});
+  ASSERT_EQ(commandLine.error.toStdString(), "");
+  EXPECT_EQ(commandLine.ask, TCommandLine::TAsk::Gradebook);
+  EXPECT_EQ(GradebookWithoutWindow(commandLine), 0);
+  EXPECT_EQ(FileBytes(out), "First name,Last name,Email address,ID number,Title of 01.json\n"
+                            "Learner,One,one@example.org,,60\n");
+  const std::pair<QStringList, const char*> refused[] = {
+      {{"--gradebook", "f"}, "--gradebook needs --out FILE"},
+      {{"--out", "g.csv"}, "--out needs --gradebook"},
+      {{"--gradebook", "f", "--out", "g.csv", "--legend"}, "--gradebook is given with --out alone"},
+  };
+  for (const auto& [arguments, says] : refused) {
+    const TCommandLine wrong = ParseCommandLine(QStringList{"acu-wiring"} + arguments);
+    EXPECT_TRUE(wrong.error.startsWith(says)) << wrong.error.toStdString();
+    EXPECT_EQ(GradebookWithoutWindow(wrong), UsageStatus);
+  }
+  EXPECT_EQ(GradebookWithoutWindow(ParseCommandLine(QStringList{
+                "acu-wiring", "--gradebook", folder.filePath("none"), "--out", out})),
+            FailedStatus);
 }
