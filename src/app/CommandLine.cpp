@@ -45,6 +45,7 @@ enum class TOption {
   BlackAndWhite,
   Lesson,
   Exercise,
+  Set,
   CheckExercise,
   Gradebook,
   Out,
@@ -71,6 +72,7 @@ constexpr TOptionRow Options[] = {
     {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
     {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::Set, "set", "FILE", "walk through this set of exercises and lessons in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
     {TOption::Gradebook, "gradebook", "FOLDER",
@@ -259,6 +261,10 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
                                                                       : given.positional.front());
   result.lessonFile = TFileName::FromNative(given.Value(TOption::Lesson));
   result.exerciseFile = TFileName::FromNative(given.Value(TOption::Exercise));
+  result.setFile = TFileName::FromNative(given.Value(TOption::Set));
+  if (given.Has(TOption::Set) && given.Has(TOption::Exercise)) {
+    return fail("--set and --exercise each start practice: give one of them");
+  }
   if (given.Has(TOption::Scale)) {
     bool whole = false;
     result.options.scale = QString::fromUtf8(given.Value(TOption::Scale)).toInt(&whole);
@@ -282,7 +288,7 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   }
   result.ask = TCommandLine::TAsk::Export;
   result.exportFile = TFileName::FromNative(given.Value(TOption::Export));
-  for (const TOption option : {TOption::Lesson, TOption::Exercise}) {
+  for (const TOption option : {TOption::Lesson, TOption::Exercise, TOption::Set}) {
     if (given.Has(option)) {
       return fail(QString("%1 starts in the window, and --export writes a picture without one: "
                           "give one of them")
@@ -314,9 +320,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
 QString CommandLineHelp() {
   QString help =
       "Usage:\n"
-      "  acu-wiring [STATE-FILE] [--lesson FILE] [--exercise FILE]\n"
+      "  acu-wiring [STATE-FILE] [--lesson FILE] [--exercise FILE | --set FILE]\n"
       "      Opens the window (in the saved state, when a state file is given) and starts the\n"
-      "      lesson or the fault-finding exercise.\n"
+      "      lesson, the fault-finding exercise or the set of them.\n"
       "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
       "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"

@@ -9,7 +9,7 @@
 #include "platform/UserFile.h"
 
 // The program's command line:
-//   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE]
+//   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE | --set SET-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
 //              [--cable-codes] [--black-and-white]
 //   acu-wiring --check-exercise EXERCISE-FILE
@@ -27,6 +27,7 @@ struct TCommandLine {
   TFileName exportFile;    // the picture to write (TAsk::Export)
   TFileName lessonFile;    // a lesson to start in the window (--lesson FILE)
   TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE), or to check
+  TFileName setFile;       // a set to walk through in the window (--set FILE)
   TFileName gradebookFolder;  // the results folder to merge (TAsk::Gradebook)
   TFileName gradebookFile;    // the gradebook's CSV to write
   TPictureOptions options;

@@ -330,9 +330,17 @@ void TfrmMain::AttachPractice() {
   practice_->WatchControl(*PushPullUpperAir_);
   practice_->WatchControl(*PushPullLowerAir_);
   practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
+  practice_->SetOpenLesson([this](const TFileName& path) {
+    if (lessons_) lessons_->OpenLesson(path);
+  });
 }
 
 void TfrmMain::OpenExercise(const TFileName& path) {
   if (!practice_) return;
   guard_.Run(THandlerSource::Menu, [&] { practice_->OpenExercise(path); });
+}
+
+void TfrmMain::OpenSet(const TFileName& path) {
+  if (!practice_) return;
+  guard_.Run(THandlerSource::Menu, [&] { practice_->OpenSet(path); });
 }

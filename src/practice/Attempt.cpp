@@ -300,6 +300,8 @@ TAttempt::TResult TAttempt::Finish(TEnd end) {
   if (!foundNames.isEmpty()) {
     lines << (foundNames.size() == 1 ? "Fault found: " : "Faults found: ") + foundNames.join("; ");
   }
+  // Where the faults not found stand in the text: each time it is made, with or without them.
+  const qsizetype missedAt = lines.size();
   if (!missed.isEmpty()) {
     lines << QString(foundNames.isEmpty() ? "Not found. " : "Not found: ") +
                  (foundNames.isEmpty() ? (missed.size() == 1 ? "The fault was: " : "The faults were: ")
@@ -346,10 +348,20 @@ TAttempt::TResult TAttempt::Finish(TEnd end) {
   lines << QString("Calls (%1):").arg(callTexts_.size());
   for (const QString& call : callTexts_) lines << "  " + call;
   if (!unfair_.isEmpty()) lines << "For the teacher: " + unfair_.join("\n");
+  result.revealed = lines.join("\n");
+  const bool hide = place_.exam && !missed.isEmpty();
+  if (hide) {
+    lines[missedAt] = QString("Not found: %1 (told when the set ends)")
+                          .arg(missed.size() == 1 ? QString("one fault")
+                                                  : QString("%1 faults").arg(missed.size()));
+  }
   result.text = lines.join("\n");
   QStringList told;
   if (!foundNames.isEmpty()) told << "Found: " + foundNames.join("; ");
-  if (!missed.isEmpty()) told << (foundNames.isEmpty() ? "The fault was: " : "Not found: ") + missed.join("; ");
+  if (!missed.isEmpty()) {
+    told << (hide ? lines[missedAt]
+                  : (foundNames.isEmpty() ? "The fault was: " : "Not found: ") + missed.join("; "));
+  }
   result.announcement = result.scoreText + ". " + told.join(". ");
 
   TResultLine& line = result.line;
@@ -365,6 +377,7 @@ TAttempt::TResult TAttempt::Finish(TEnd end) {
     case TEnd::AllFound: line.ended = "all found"; break;
     case TEnd::GivenUp: line.ended = "given up"; break;
     case TEnd::WindowClosed: line.ended = "window closed"; break;
+    case TEnd::TimeUp: line.ended = "time up"; break;
   }
   for (std::size_t f = 0; f < faults_.size(); ++f) {
     line.faults << QString::fromStdString(DescribeFault(faults_[f]));

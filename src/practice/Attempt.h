@@ -90,7 +90,7 @@ class TAttempt {
   };
   TCallResult Call(const TFault& fault);
   // How an attempt ended.
-  enum class TEnd : std::uint8_t { AllFound, GivenUp, WindowClosed };
+  enum class TEnd : std::uint8_t { AllFound, GivenUp, WindowClosed, TimeUp };
   // The end: the score (each fault found its share; none found, 0), the result in words, and
   // the results file's line (kept to be written with the next where it cannot be written:
   // `unwritten` says so).
@@ -99,6 +99,9 @@ class TAttempt {
     TScoreParts parts;
     QString scoreText;     // "Score: 90 of 100"
     QString text;          // the score, the faults, how the score came about, readings, calls
+    // The same with the faults not found named; under exam conditions `text` leaves them out,
+    // to be told when the set ends.
+    QString revealed;
     QString announcement;  // the score and the faults in one line
     QString unwritten;     // why the results file could not be written, or empty
     TResultLine line;      // as written

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,7 +30,9 @@
 #include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "platform/Errors.h"
+#include "platform/QtColour.h"
 #include "practice/ClassResultsDialog.h"
+#include "practice/ExerciseSet.h"
 #include "practice/Fairness.h"
 #include "practice/Learner.h"
 #include "practice/PracticeDialogs.h"
@@ -46,6 +49,8 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   menu_->setObjectName("practiceMenu");
   window_.menuBar()->insertMenu(places.before.menuAction(), menu_);
   open_ = menu_->addAction("&Open exercise\u2026");
+  openSet_ = menu_->addAction("Open &set\u2026");
+  nextInSet_ = menu_->addAction("Ne&xt in set");
   faultsAction_ = menu_->addAction("Put in &faults\u2026");
   menu_->addSeparator();
   toolGroup_ = new QActionGroup(menu_);
@@ -90,6 +95,8 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
 
   connect(open_, &QAction::triggered, this, [this] { AskExercise(); });
   connect(faultsAction_, &QAction::triggered, this, [this] { AskFaults(); });
+  connect(openSet_, &QAction::triggered, this, [this] { AskSet(); });
+  connect(nextInSet_, &QAction::triggered, this, [this] { run_([this] { NextInSet(); }); });
   connect(probe_, &QAction::triggered, this, [this] { AskProbe(); });
   connect(battery_, &QAction::triggered, this, [this](bool checked) {
     run_([&] { SetBattery(checked ? TBattery::Disconnected : TBattery::Connected); });
@@ -124,6 +131,23 @@ void TPracticeDesk::PaintOverlay(QPainter& painter) const {
   const TUnit* unit = unit_();
   if (!attempt_.Following() || unit == nullptr) return;
   painter.save();
+  // Flow hidden while the attempt runs: each wire's tracer drawn again over its dashes (the
+  // dashes run along the tracer's line, up to 3 pixels past its ends), on the screen only.
+  if (Running() && Exercise() != nullptr && !Exercise()->showFlow) {
+    constexpr int Past = 3;
+    for (int n = 1; n <= WireCount; ++n) {
+      const TWireGeometry& wire = WireGeometry(n);
+      const QColor tracer = ToQColor(WireColourValue(wire.tracer));
+      const int from = (wire.Horizontal() ? std::min(wire.x, wire.endCoord)
+                                          : std::min(wire.y, wire.endCoord)) -
+                       Past;
+      const int length =
+          std::abs(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y)) + 2 * Past;
+      painter.fillRect(wire.Horizontal() ? QRectF(from, wire.y - 1, length, 2)
+                                         : QRectF(wire.x - 1, from, 2, length),
+                       tracer);
+    }
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   // The compressor's clutch, beside its caption: a green disc engaged, a grey ring released.
   const TCaption& caption = Part(TPartId::Compressor).captions[0];
@@ -174,9 +198,94 @@ void TPracticeDesk::OpenExercise(const TFileName& path, std::optional<unsigned> 
   TExerciseRead read = ReadExerciseFile(path);
   if (!read.exercise) throw EPlatformError(read.error.toStdString());
   if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
+  // An exercise of one's own choosing leaves a set being walked through.
+  if (walk_) LeaveSet();
   const unsigned pick = draw ? *draw : QRandomGenerator::global()->generate();
   std::vector<TFault> faults = read.exercise->FaultsFor(pick);
   Start(std::move(*read.exercise), std::move(faults), path.ShownBase());
+}
+
+// ----- Sets ----------------------------------------------------------------------------------
+
+void TPracticeDesk::OpenSet(const TFileName& path) {
+  TSetRead read = ReadSetFile(path);
+  if (!read.set) throw EPlatformError(read.error.toStdString());
+  if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
+  if (!Learner()) return;
+  if (walk_) LeaveSet();
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  walk_ = TSetWalk{std::move(*read.set), path, -1, {}};
+  NextInSet();
+}
+
+QString TPracticeDesk::SetPlaceWords() const {
+  if (!walk_ || walk_->at < 0) return {};
+  const TSetItem& item = walk_->set.items[walk_->at];
+  return QString("%1 %2 of %3")
+      .arg(item.kind == TSetItem::TKind::Lesson ? "Lesson" : "Exercise")
+      .arg(walk_->at + 1)
+      .arg(walk_->set.items.size());
+}
+
+void TPracticeDesk::NextInSet() {
+  if (!walk_) return;
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  // Faults left in from the last exercise go before the next item.
+  attempt_.TakeFaultsOut();
+  ++walk_->at;
+  const TExerciseSet& set = walk_->set;
+  if (walk_->at >= static_cast<int>(set.items.size())) {
+    EndSet();
+    return;
+  }
+  const TSetItem& item = set.items[walk_->at];
+  const TFileName path = SetItemPath(walk_->file, item.file);
+  const QString where = QString::fromStdString(set.title) + ": " + SetPlaceWords();
+  if (item.kind == TSetItem::TKind::Lesson) {
+    BuildPanel();
+    RefreshActions();
+    if (!openLesson_) {
+      Announce(where + ". Lessons cannot be opened here; Practice > Next in set goes on.");
+      return;
+    }
+    openLesson_(path);
+    Announce(where + ". When the lesson is done, Practice > Next in set goes on.");
+    return;
+  }
+  TExerciseRead read = ReadExerciseFile(path);
+  if (!read.exercise) {
+    RefreshActions();
+    throw EPlatformError(read.error.toStdString() + " (Practice > Next in set goes on)");
+  }
+  TExercise exercise = std::move(*read.exercise);
+  const bool exam = set.exam.has_value();
+  // Under exam conditions everyone gets the same fault, and there are no hints.
+  const unsigned pick = exam ? set.exam->seed : QRandomGenerator::global()->generate();
+  std::vector<TFault> faults = exercise.FaultsFor(pick);
+  if (exam) exercise.hints.clear();
+  if (!set.showFlow || exam) exercise.showFlow = false;
+  Start(std::move(exercise), std::move(faults), path.ShownBase(),
+        TAttemptPlace{QString::fromStdString(set.title), walk_->at + 1,
+                      static_cast<int>(set.items.size()), exam});
+}
+
+void TPracticeDesk::EndSet() {
+  if (!walk_) return;
+  QString summary = QString("Set finished: %1").arg(QString::fromStdString(walk_->set.title));
+  for (const QString& result : walk_->results) summary += "\n\n" + result;
+  walk_.reset();
+  countdown_.reset();
+  RefreshPanel();
+  RefreshActions();
+  Announce(summary.section('\n', 0, 0));
+  ShowMessage(summary);
+}
+
+void TPracticeDesk::LeaveSet() {
+  if (!walk_) return;
+  // Under exam conditions the faults of the set's attempts are told when it ends, or is left.
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  EndSet();
 }
 
 void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
@@ -214,7 +323,9 @@ void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const 
   for (QAction* action : tools_) action->setChecked(false);
   const QString givenWay = beforeFaults_ ? beforeFaults_() : QString();
   attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
+  const int minutes = place.exam && walk_ && walk_->set.exam ? walk_->set.exam->minutes : 0;
   attempt_.Start(std::move(exercise), std::move(faults), fileName, std::move(place));
+  if (minutes > 0) StartCountdown(minutes);
   result_->clear();
   result_->setAccessibleName(QString());
   if (!dock_->isVisible()) {
@@ -232,6 +343,26 @@ void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const 
   Announce(announced);
 }
 
+void TPracticeDesk::StartCountdown(int minutes) {
+  deadline_ = QDateTime::currentDateTimeUtc().addSecs(minutes * 60LL);
+  countdown_ = std::make_unique<QTimer>();
+  countdown_->setInterval(1000);
+  connect(countdown_.get(), &QTimer::timeout, this, [this] { run_([this] { CountdownTick(); }); });
+  countdown_->start();
+  CountdownTick();
+}
+
+void TPracticeDesk::CountdownTick() {
+  if (!Running() || !countdown_) return;
+  const qint64 left = QDateTime::currentDateTimeUtc().secsTo(deadline_);
+  if (left <= 0) {
+    Finish(TAttempt::TEnd::TimeUp);
+    return;
+  }
+  timeLeft_->setText(QString("Time left: %1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar('0')));
+  if (left == 60) Announce("One minute left");
+}
+
 void TPracticeDesk::EndExercise() {
   if (Running()) Finish(TAttempt::TEnd::GivenUp);
 }
@@ -241,15 +372,29 @@ void TPracticeDesk::Finish(TAttempt::TEnd end) {
   ShowPointer();
   redLead_ = -1;
   for (QAction* action : tools_) action->setChecked(false);
+  countdown_.reset();
+  const bool exam = attempt_.Place().exam;
   const TAttempt::TResult result = attempt_.Finish(end);
+  QString text = result.text;
+  if (walk_) {
+    walk_->results << QString("%1 (%2): %3")
+                          .arg(SetPlaceWords(), QString::fromStdString(Exercise()->title),
+                               result.revealed);
+    text += "\n\n" + QString(walk_->at + 1 < static_cast<int>(walk_->set.items.size())
+                                  ? "Practice > Next in set goes on."
+                                  : "Practice > Next in set ends the set.");
+  }
+  // Under exam conditions nothing marks where the faults lay until the set ends.
+  if (exam) attempt_.TakeFaultsOut();
   RefreshPanel();
-  result_->setText(result.text);
+  result_->setText(text);
   result_->setAccessibleName(result.scoreText);
   RefreshActions();
   view_.update();
-  Announce(result.announcement);
+  Announce(end == TAttempt::TEnd::TimeUp ? "Time is up. " + result.announcement
+                                         : result.announcement);
   if (end == TAttempt::TEnd::WindowClosed) return;
-  ShowMessage(result.text);
+  ShowMessage(text);
   // Said in the window's error box; the attempt's end (and whatever follows it) goes on.
   if (!result.unwritten.isEmpty()) {
     run_([&] { throw EPlatformError(result.unwritten.toStdString()); });
@@ -437,6 +582,14 @@ void TPracticeDesk::AskExercise() {
   run_([&] { OpenExercise(path); });
 }
 
+void TPracticeDesk::AskSet() {
+  const QString folder = QDir::current().absoluteFilePath("sets");
+  const QString path = QFileDialog::getOpenFileName(&window_, "Open set", folder,
+                                                    "Sets (*.json);;All files (*)");
+  if (path.isEmpty()) return;
+  run_([&] { OpenSet(path); });
+}
+
 void TPracticeDesk::AskFaults() {
   if (Running()) return;
   const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults());
@@ -478,6 +631,8 @@ void TPracticeDesk::BuildPanel() {
     layout->addWidget(made);
     return made;
   };
+  setPlace_ = label("practiceSetPlace");
+  timeLeft_ = label("practiceTimeLeft");
   title_ = label("practiceTitle");
   QFont bold = title_->font();
   bold.setBold(true);
@@ -505,6 +660,12 @@ void TPracticeDesk::RefreshPanel() {
   const TExercise* exercise = Exercise();
   if (dock_ == nullptr || exercise == nullptr) return;
   title_->setText(QString::fromStdString(exercise->title));
+  setPlace_->setVisible(walk_.has_value());
+  if (walk_) {
+    setPlace_->setText(QString::fromStdString(walk_->set.title) + ": " + SetPlaceWords() +
+                       (attempt_.Place().exam ? " (exam)" : ""));
+  }
+  timeLeft_->setVisible(countdown_ != nullptr);
   complaint_->setText("The owner says: \u201c" + QString::fromStdString(exercise->complaint) +
                       "\u201d");
   QStringList allowed;
@@ -544,6 +705,8 @@ void TPracticeDesk::RefreshActions() {
   end_->setEnabled(on);
   mend_->setEnabled(!on && Following());
   open_->setEnabled(unit_() != nullptr);
+  openSet_->setEnabled(unit_() != nullptr);
+  nextInSet_->setEnabled(walk_.has_value());
   // The teacher's tool, outside attempts only: it would show the faults.
   faultsAction_->setEnabled(unit_() != nullptr && !on);
 }

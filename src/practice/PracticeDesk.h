@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "practice/Attempt.h"
+#include "practice/ExerciseSet.h"
 #include "practice/Results.h"
 
 class QAction;
@@ -21,6 +22,7 @@ class QMenu;
 class QAccessibleEvent;
 class QPainter;
 class QActionGroup;
+class QTimer;
 class TCircuit;
 class TModelView;
 struct TDiagram;
@@ -50,6 +52,19 @@ class TPracticeDesk : public QObject {
   // Opens an exercise and starts it; `draw` picks the fault of a "one at random" list (none:
   // at random). A file that cannot be used raises EPlatformError naming it, and changes nothing.
   void OpenExercise(const TFileName& path, std::optional<unsigned> draw = std::nullopt);
+  // Opens a set (docs/sets.md) and walks through it: its first item starts at once; each
+  // exercise's end offers the next (Practice > Next in set), and the last one's end the set's
+  // summary. A file that cannot be used raises EPlatformError naming it, and changes nothing.
+  void OpenSet(const TFileName& path);
+  // The next item of the set being walked through (the attempt running ends as given up).
+  void NextInSet();
+  // Where the set stands: "Exercise 3 of 8" ("" outside a set).
+  QString SetPlaceWords() const;
+  bool InSet() const { return walk_.has_value(); }
+  // How a set's lesson is opened (the window's lessons); without one, a lesson is skipped.
+  void SetOpenLesson(std::function<void(const TFileName&)> open) { openLesson_ = std::move(open); }
+  void AskSet();
+
   // Starts a practice of its own on these faults, every tool allowed (a teacher's tool: refused
   // while an attempt runs, whose faults nothing shows or changes).
   void PutInFaults(const std::vector<TFault>& faults);
@@ -148,6 +163,10 @@ class TPracticeDesk : public QObject {
   // Ends a running attempt, shows its result and says it.
   void Finish(TAttempt::TEnd end);
   void RefreshPanel();
+  void EndSet();
+  void LeaveSet();
+  void StartCountdown(int minutes);
+  void CountdownTick();
   void RefreshActions();
   void Announce(const QString& text);
   void ShowMessage(const QString& text);
@@ -164,11 +183,25 @@ class TPracticeDesk : public QObject {
   TMessageSink message_;
   TBeforeFaults beforeFaults_;
   TLearnerAsk learnerAsk_;
+  std::function<void(const TFileName&)> openLesson_;
+  // A set being walked through: the set, its file, the item at hand, the results so far
+  // (with their faults, told at the end).
+  struct TSetWalk {
+    TExerciseSet set;
+    TFileName file;
+    int at = -1;
+    QStringList results;
+  };
+  std::optional<TSetWalk> walk_;
+  std::unique_ptr<QTimer> countdown_;
+  QDateTime deadline_;
   TQuestion question_;
   TAttempt attempt_;
 
   QMenu* menu_ = nullptr;
   QAction* open_ = nullptr;
+  QAction* openSet_ = nullptr;
+  QAction* nextInSet_ = nullptr;
   QAction* faultsAction_ = nullptr;
   QActionGroup* toolGroup_ = nullptr;
   std::array<QAction*, ToolCount> tools_{};
@@ -183,6 +216,8 @@ class TPracticeDesk : public QObject {
   QAction* classResults_ = nullptr;
 
   QDockWidget* dock_ = nullptr;
+  QLabel* setPlace_ = nullptr;
+  QLabel* timeLeft_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* complaint_ = nullptr;
   QLabel* toolsText_ = nullptr;

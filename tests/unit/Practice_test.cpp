@@ -36,6 +36,7 @@
 #include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "model/WireTable.h"
+#include "platform/QtColour.h"
 #include "practice/Learner.h"
 #include "practice/PracticeDesk.h"
 #include "practice/Results.h"
@@ -136,7 +137,8 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
     if (action->isSeparator()) continue;
     const QString text = action->text().remove('&');
     const bool free = text.startsWith("Open exercise") || text.startsWith("Put in faults") ||
-                      text.startsWith("Learner") || text.startsWith("Results folder") ||
+                      text.startsWith("Open set") || text.startsWith("Learner") ||
+                      text.startsWith("Results folder") ||
                       text.startsWith("Class results");
     EXPECT_EQ(action->isEnabled(), free) << action->text().toStdString();
   }
@@ -701,4 +703,81 @@ TEST_F(PracticeTest, DialogsHaveOneAltLetterEachAndFieldsNamedByTheirLabels) {
             (std::vector<QString>{"faultKind", "faultPlace", "faultContact"}));
   EXPECT_EQ(looks["probe"].tabOrder,
             (std::vector<QString>{"probeTool", "probeFirst", "probeSecond"}));
+}
+
+// A set under exam conditions: its exercises in order ("Exercise 2 of 3"), no hints, a
+// countdown, the same fault for everyone (the seed's pick), nothing marking the faults and
+// the faults not found left out of each result until the set ends, results marked as exam
+// results in the set.
+TEST_F(PracticeTest, ASetUnderExamConditionsWalksThroughItsExercises) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  const QString set = QString::fromStdString(
+      (std::filesystem::path(ACU_FIXTURE_DIR).parent_path().parent_path() / "assets" / "sets" /
+       "test.json")
+          .string());
+  window->OpenSet(set);
+  ASSERT_TRUE(reporter_.shown.empty()) << reporter_.shown[0];
+  ASSERT_TRUE(practice.Running());
+  EXPECT_EQ(practice.SetPlaceWords(), "Exercise 1 of 3");
+  EXPECT_EQ(practice.Dock()->findChild<QLabel*>("practiceSetPlace")->text(),
+            "Fault-finding test: Exercise 1 of 3 (exam)");
+  EXPECT_TRUE(practice.Dock()->findChild<QLabel*>("practiceTimeLeft")->text().startsWith(
+      "Time left: 1"));
+  EXPECT_FALSE(practice.Attempt().HintsLeft());
+  const QString first = QString::fromStdString(DescribeFault(practice.Faults().at(0)));
+  for (int item = 1; item <= 3; ++item) {
+    ASSERT_TRUE(practice.Running()) << item;
+    EXPECT_EQ(practice.SetPlaceWords(), QString("Exercise %1 of 3").arg(item));
+    if (item == 3) {
+      // "One at random", drawn by the set's seed: the same on every computer.
+      const TExerciseRead read = ReadExerciseFile(ShippedExercise("12-tap-one-of-two.json"));
+      ASSERT_TRUE(read.exercise.has_value());
+      EXPECT_EQ(practice.Faults(), read.exercise->FaultsFor(2027));
+    }
+    const QString fault = QString::fromStdString(DescribeFault(practice.Faults().at(0)));
+    practice.EndExercise();
+    EXPECT_FALSE(practice.Following()) << "nothing marks where the faults lay";
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.back().contains("Not found: one fault (told when the set ends)"))
+        << messages_.back().toStdString();
+    EXPECT_FALSE(messages_.back().contains(fault)) << messages_.back().toStdString();
+    practice.NextInSet();
+  }
+  EXPECT_FALSE(practice.InSet());
+  EXPECT_TRUE(messages_.back().startsWith("Set finished: Fault-finding test"));
+  EXPECT_TRUE(messages_.back().contains(first)) << "told at the end";
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 3u);
+  for (int item = 0; item < 3; ++item) {
+    EXPECT_TRUE(written[item].exam);
+    EXPECT_EQ(written[item].set, "Fault-finding test");
+    EXPECT_EQ(written[item].setPlace, item + 1);
+    EXPECT_EQ(written[item].setLength, 3);
+  }
+}
+
+// "show flow": false hides the dashes on the screen while the attempt runs: frames of other
+// phases look the same; they move again once it ends.
+TEST_F(PracticeTest, AnExerciseMayHideTheFlowWhileItRuns) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  const QString path = QDir::current().filePath("hidden.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+                 "faults": [{"kind": "open wire", "wire": "W52"}], "show flow": false})");
+  file.close();
+  const auto moves = [&window] {
+    const QImage before = window->View().grab().toImage();
+    for (int frame = 0; frame < 2; ++frame) window->Timer2Timer();
+    return window->View().grab().toImage() != before;
+  };
+  ASSERT_TRUE(moves());
+  window->OpenExercise(path);
+  ASSERT_TRUE(practice.Running());
+  ASSERT_TRUE(FlowOf(window->Unit()->State().FlowInputs(), 1).live);
+  EXPECT_FALSE(moves());
+  practice.EndExercise();
+  EXPECT_TRUE(moves());
 }
