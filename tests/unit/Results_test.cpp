@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -264,4 +265,15 @@ TEST(Results, TheCommandLineWritesTheGradebook) {
   EXPECT_EQ(GradebookWithoutWindow(ParseCommandLine(QStringList{
                 "acu-wiring", "--gradebook", folder.filePath("none"), "--out", out})),
             FailedStatus);
+}
+
+// The results files kept as the fuzz target's seeds read whole: today's and the old one.
+TEST(Results, TheSeedFilesRead) {
+  const TResultsRead read =
+      ReadResultsFolders({QString::fromStdString((std::filesystem::path(ACU_FIXTURE_DIR) / "results").string())});
+  EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join("; ").toStdString();
+  ASSERT_EQ(read.lines.size(), 3u);
+  EXPECT_EQ(read.lines[0].score, 100) << "the old attempts file";
+  EXPECT_EQ(read.lines[2].learner.name, "Two, Learner");
+  EXPECT_EQ(read.lines[2].kind, TResultLine::TKind::Lesson);
 }
