@@ -440,9 +440,16 @@ void TPracticeDesk::RecordLessonRun(const QString& file, const QString& title, i
   const std::optional<TLearner> learner = Learner();
   if (!learner) return;
   if (!Running()) attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
-  const QString unwritten = attempt_.Write(LessonResultLine(file, title, stepsDone, steps,
-                                                            questionsRight, questionsWrong,
-                                                            seconds, completed));
+  TResultLine line = LessonResultLine(file, title, stepsDone, steps, questionsRight,
+                                      questionsWrong, seconds, completed);
+  // A lesson of the set being walked through is written as part of it.
+  if (walk_ && walk_->at >= 0 && walk_->set.items[walk_->at].kind == TSetItem::TKind::Lesson) {
+    line.set = QString::fromStdString(walk_->set.title);
+    line.setPlace = walk_->at + 1;
+    line.setLength = static_cast<int>(walk_->set.items.size());
+    line.exam = walk_->set.exam.has_value();
+  }
+  const QString unwritten = attempt_.Write(line);
   if (!unwritten.isEmpty()) run_([&] { throw EPlatformError(unwritten.toStdString()); });
 }
 
@@ -592,7 +599,8 @@ void TPracticeDesk::AskSet() {
 
 void TPracticeDesk::AskFaults() {
   if (Running()) return;
-  const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults());
+  const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults(),
+                                       SymptomFaults(QDir::current().absoluteFilePath("exercises")));
   if (!faults) return;
   run_([&] { PutInFaults(*faults); });
 }

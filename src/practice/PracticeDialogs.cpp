@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -91,6 +92,15 @@ class TFaultEditor : public QWidget {
   QComboBox& Kind() { return *kind_; }
   QComboBox& Place() { return *place_; }
 
+  // Shows this fault in the fields.
+  void Show(const TFault& fault) {
+    kind_->setCurrentIndex(static_cast<int>(fault.kind));
+    place_->setCurrentText(OnWire(fault.kind) ? QString("W%1").arg(fault.wire)
+                                              : QString(Part(fault.part).name));
+    if (fault.kind == TFaultKind::ContactOpen) contact_->setValue(fault.contact);
+    if (fault.kind == TFaultKind::HighResistance) ohms_->setValue(fault.ohms);
+  }
+
   // The fault, or the reason it cannot be one.
   std::optional<TFault> Fault(QString& error) const {
     TFault fault;
@@ -177,13 +187,43 @@ QLabel* ErrorLabel(QWidget* parent) {
 
 }  // namespace
 
+std::vector<TSymptomFault> SymptomFaults(const QString& exercisesFolder) {
+  std::vector<TSymptomFault> named;
+  const QDir folder(exercisesFolder);
+  for (const QString& file : folder.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+    const TExerciseRead read = ReadExerciseFile(folder.absoluteFilePath(file));
+    if (!read.exercise) continue;
+    for (const TFault& fault : read.exercise->faults) {
+      named.push_back({QString::fromStdString(read.exercise->title), fault});
+    }
+  }
+  return named;
+}
+
 std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
-                                                    const std::vector<TFault>& current) {
+                                                    const std::vector<TFault>& current,
+                                                    const std::vector<TSymptomFault>& symptoms) {
   QDialog dialog(parent);
   dialog.setObjectName("putInFaults");
   dialog.setWindowTitle("Put in faults");
   auto* layout = new QVBoxLayout(&dialog);
+  // A fault by the symptom it gives (as the shipped exercises name them), or by kind and place.
+  auto* bySymptom = new QComboBox(&dialog);
+  bySymptom->setObjectName("faultSymptom");
+  bySymptom->addItem("(choose by kind and place below)");
+  for (const TSymptomFault& named : symptoms) {
+    bySymptom->addItem(QString("%1: %2").arg(named.symptom,
+                                             QString::fromStdString(DescribeFault(named.fault))));
+  }
+  auto* symptomForm = new QFormLayout;
+  AddLabelledRow(*symptomForm, "By s&ymptom:", bySymptom);
+  layout->addLayout(symptomForm);
   auto* editor = new TFaultEditor(&dialog, TFaultEditor::TUse::PutIn);
+  QObject::connect(bySymptom, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
+    if (index >= 1 && index <= static_cast<int>(symptoms.size())) {
+      editor->Show(symptoms[static_cast<std::size_t>(index - 1)].fault);
+    }
+  });
   auto* add = new QPushButton("&Add", &dialog);
   add->setObjectName("faultAdd");
   auto* list = new QListWidget(&dialog);

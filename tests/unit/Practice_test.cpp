@@ -781,3 +781,49 @@ TEST_F(PracticeTest, AnExerciseMayHideTheFlowWhileItRuns) {
   practice.EndExercise();
   EXPECT_TRUE(moves());
 }
+
+// The teacher's dialog offers each shipped exercise's faults under its symptom (the exercise's
+// title); choosing one fills in its kind and place.
+TEST_F(PracticeTest, TheTeachersDialogOffersFaultsBySymptom) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  ASSERT_TRUE(QDir().mkpath("exercises"));
+  ASSERT_TRUE(QFile::copy(ShippedExercise("07-cold-on-red.json"), "exercises/07.json"));
+  ASSERT_TRUE(QFile::copy(ShippedExercise("02-upper-lever-weak.json"), "exercises/02.json"));
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* symptom = dialog->findChild<QComboBox*>("faultSymptom");
+    for (int i = 0; i < symptom->count(); ++i) offered << symptom->itemText(i);
+    for (int i = 1; i < symptom->count(); ++i) {
+      symptom->setCurrentIndex(i);
+      dialog->findChild<QPushButton*>("faultAdd")->click();
+    }
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  practice.AskFaults();
+  EXPECT_EQ(offered.mid(1),
+            (QStringList{"Top air lever pulled right out does next to nothing: W16: high "
+                         "resistance (30 ohm)",
+                         "Cold on the third red notch: Relay 2: coil open"}));
+  ASSERT_TRUE(practice.Running());
+  ASSERT_EQ(practice.Faults().size(), 2u);
+  EXPECT_EQ(DescribeFault(practice.Faults()[0]), "W16: high resistance (30 ohm)");
+  EXPECT_EQ(DescribeFault(practice.Faults()[1]), "Relay 2: coil open");
+}
+
+// A lesson's run, given as plain facts (as the lessons give them at the end of a run), goes
+// to the learner's results file like an attempt.
+TEST_F(PracticeTest, ALessonRunIsWrittenForTheLearner) {
+  auto window = Open();
+  window->Practice()->RecordLessonRun("2-heating.json", "Heating", 5, 8, 2, 1, 120.0, false);
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].kind, TResultLine::TKind::Lesson);
+  EXPECT_EQ(written[0].learner.email, learner_.email);
+  EXPECT_EQ(written[0].item, "2-heating.json");
+  EXPECT_EQ(written[0].ended, "left");
+  EXPECT_EQ(written[0].score, 63);
+  EXPECT_TRUE(reporter_.shown.empty());
+}
