@@ -827,3 +827,28 @@ TEST_F(PracticeTest, ALessonRunIsWrittenForTheLearner) {
   EXPECT_EQ(written[0].score, 63);
   EXPECT_TRUE(reporter_.shown.empty());
 }
+
+// Closing the window mid-attempt asks first: kept open, the attempt goes on; closed, it is
+// written down as left by closing the window.
+TEST_F(PracticeTest, ClosingTheWindowMidAttemptAsksAndWritesItDown) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  QStringList asked;
+  bool close = false;
+  practice.SetQuestion([&](const QString& text) {
+    asked << text;
+    return close;
+  });
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(practice.Running());
+  EXPECT_TRUE(Written().empty());
+  close = true;
+  EXPECT_TRUE(window->close());
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[0].startsWith("An attempt is running.")) << asked[0].toStdString();
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].ended, "window closed");
+}
