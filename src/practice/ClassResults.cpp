@@ -45,7 +45,12 @@ TClassTable ClassTable(const std::vector<TResultLine>& lines) {
   };
   const auto columnOf = [&](const QString& key, const TClassColumn& column) {
     const auto [at, fresh] = columnAt.emplace(key, table.columns.size());
-    if (fresh) table.columns.push_back(column);
+    if (fresh) {
+      table.columns.push_back(column);
+    } else if (TClassColumn& known = table.columns[at->second]; known.title == known.item) {
+      // The old attempts file names an exercise by its file alone: a title read later wins.
+      known.title = column.title;
+    }
     return at->second;
   };
   struct TSetBest {

@@ -198,7 +198,8 @@ TEST(Results, AClassMergesIntoAGradebookItsImportTakes) {
   inSet.setLength = 2;
   write(roomB.path(), inSet);
   {
-    QFile old(roomB.filePath("attempts.csv"));
+    // Read first in its folder: its exercise's column still takes the title a later line gives.
+    QFile old(roomA.filePath("attempts.csv"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("exercise,started,seconds,probes,calls,hints,score\n"
               "01.json,2026-12-17T16:59:36Z,41,2,1,0,100\n");
