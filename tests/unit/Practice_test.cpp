@@ -852,3 +852,40 @@ TEST_F(PracticeTest, ClosingTheWindowMidAttemptAsksAndWritesItDown) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].ended, "window closed");
 }
+
+// Practice asks who is practising once: cancelled, nothing starts; answered, the attempt
+// starts, is written under that learner, and the next attempt does not ask again.
+TEST_F(PracticeTest, TheLearnerIsAskedOnce) {
+  RememberLearner({});
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  int asked = 0;
+  const auto answer = [&asked](bool give) {
+    QTimer::singleShot(0, [&asked, give] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ++asked;
+      if (!give) {
+        dialog->reject();
+        return;
+      }
+      dialog->findChild<QLineEdit*>("learnerName")->setText("Learner Two");
+      dialog->findChild<QLineEdit*>("learnerId")->setText("S-2");
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+  };
+  answer(false);
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(practice.Running());
+  answer(true);
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  EXPECT_EQ(asked, 2);
+  ASSERT_TRUE(practice.Running());
+  EXPECT_TRUE(practice.ResultsFile().endsWith("/results-s-2-" + ComputerName() + ".csv"))
+      << practice.ResultsFile().toStdString();
+  window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
+  EXPECT_EQ(asked, 2) << "asked once";
+  ASSERT_TRUE(RememberedLearner().has_value());
+  EXPECT_EQ(RememberedLearner()->id, "S-2");
+}

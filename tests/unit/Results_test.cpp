@@ -278,3 +278,18 @@ TEST(Results, TheSeedFilesRead) {
   EXPECT_EQ(read.lines[2].learner.name, "Two, Learner");
   EXPECT_EQ(read.lines[2].kind, TResultLine::TKind::Lesson);
 }
+
+// Who is practising: a name, and an address or an ID number; the address is checked.
+TEST(Results, ALearnerNeedsANameAndAnAddressOrAnId) {
+  const std::pair<TLearner, const char*> cases[] = {
+      {{"Learner One", "one@example.org", ""}, ""},
+      {{"Learner One", "", "S-1"}, ""},
+      {{" ", "one@example.org", ""}, "Give your name."},
+      {{"Learner One", " ", ""}, "Give an e-mail address or your school's ID number."},
+      {{"Learner One", "one at example", ""}, "\"one at example\" is not an e-mail address."},
+      {{"Learner One", "a,b@example.org", ""}, "\"a,b@example.org\" is not an e-mail address."},
+  };
+  for (const auto& [learner, problem] : cases) {
+    EXPECT_EQ(learner.Problem().toStdString(), problem);
+  }
+}
