@@ -40,7 +40,7 @@ echo "== fuzzing (libFuzzer, sanitizer build)"
 cmake -S "$root/fuzz" -B "$root/build-fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$root/build-fuzz" -j"$jobs"
 fuzz_work="$(mktemp -d)"
-for target in picture sound lesson state exercise; do
+for target in picture sound lesson state exercise set results; do
   # Seeds: the program's own files and the inputs kept in the repository; what the run finds
   # goes to a scratch folder.
   mkdir -p "$fuzz_work/$target-seeds" "$fuzz_work/$target-found"
@@ -52,6 +52,10 @@ for target in picture sound lesson state exercise; do
     cp "$root"/tests/fixtures/states/*.acu-state "$fuzz_work/$target-seeds/"
   elif [ "$target" = exercise ]; then
     cp "$root"/assets/exercises/*.json "$fuzz_work/$target-seeds/"
+  elif [ "$target" = set ]; then
+    cp "$root"/assets/sets/*.json "$fuzz_work/$target-seeds/"
+  elif [ "$target" = results ]; then
+    cp "$root"/tests/fixtures/results/*.csv "$fuzz_work/$target-seeds/"
   else
     find "$root/build-asan/run" -maxdepth 1 -type f -iname '*.wav' -exec cp {} "$fuzz_work/$target-seeds/" \;
   fi

@@ -1,14 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 #include "app/AboutUnit.h"
 #include "circuit/Circuit.h"
+#include "practice/ClassResults.h"
 #include "practice/Exercise.h"
 #include "practice/Fairness.h"
+#include "practice/Results.h"
 #include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
@@ -42,7 +45,10 @@ enum class TOption {
   BlackAndWhite,
   Lesson,
   Exercise,
+  Set,
   CheckExercise,
+  Gradebook,
+  Out,
   Help,
   Version,
   Count
@@ -66,8 +72,12 @@ constexpr TOptionRow Options[] = {
     {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
     {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::Set, "set", "FILE", "walk through this set of exercises and lessons in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
+    {TOption::Gradebook, "gradebook", "FOLDER",
+     "merge every results file in FOLDER into a gradebook's CSV (with --out), and end"},
+    {TOption::Out, "out", "FILE", "the gradebook's CSV to write (with --gradebook)"},
     {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
@@ -224,6 +234,22 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
     result.exerciseFile = TFileName::FromNative(given.Value(TOption::CheckExercise));
     return result;
   }
+  if (given.Has(TOption::Gradebook) || given.Has(TOption::Out)) {
+    if (!given.Has(TOption::Gradebook)) return fail("--out needs --gradebook");
+    if (!given.Has(TOption::Out)) return fail("--gradebook needs --out FILE");
+    for (int o = 0; o < static_cast<int>(TOption::Count); ++o) {
+      const auto option = static_cast<TOption>(o);
+      if (option != TOption::Gradebook && option != TOption::Out && given.Has(option)) {
+        return fail(QString("--gradebook is given with --out alone, not with %1")
+                        .arg(Dashed(Row(option))));
+      }
+    }
+    if (!given.positional.empty()) return fail("--gradebook is given without a state file");
+    result.ask = TCommandLine::TAsk::Gradebook;
+    result.gradebookFolder = TFileName::FromNative(given.Value(TOption::Gradebook));
+    result.gradebookFile = TFileName::FromNative(given.Value(TOption::Out));
+    return result;
+  }
   if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
     return fail("give one state file");
   }
@@ -235,6 +261,10 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
                                                                       : given.positional.front());
   result.lessonFile = TFileName::FromNative(given.Value(TOption::Lesson));
   result.exerciseFile = TFileName::FromNative(given.Value(TOption::Exercise));
+  result.setFile = TFileName::FromNative(given.Value(TOption::Set));
+  if (given.Has(TOption::Set) && given.Has(TOption::Exercise)) {
+    return fail("--set and --exercise each start practice: give one of them");
+  }
   if (given.Has(TOption::Scale)) {
     bool whole = false;
     result.options.scale = QString::fromUtf8(given.Value(TOption::Scale)).toInt(&whole);
@@ -258,7 +288,7 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   }
   result.ask = TCommandLine::TAsk::Export;
   result.exportFile = TFileName::FromNative(given.Value(TOption::Export));
-  for (const TOption option : {TOption::Lesson, TOption::Exercise}) {
+  for (const TOption option : {TOption::Lesson, TOption::Exercise, TOption::Set}) {
     if (given.Has(option)) {
       return fail(QString("%1 starts in the window, and --export writes a picture without one: "
                           "give one of them")
@@ -290,9 +320,9 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
 QString CommandLineHelp() {
   QString help =
       "Usage:\n"
-      "  acu-wiring [STATE-FILE] [--lesson FILE] [--exercise FILE]\n"
+      "  acu-wiring [STATE-FILE] [--lesson FILE] [--exercise FILE | --set FILE]\n"
       "      Opens the window (in the saved state, when a state file is given) and starts the\n"
-      "      lesson or the fault-finding exercise.\n"
+      "      lesson, the fault-finding exercise or the set of them.\n"
       "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
       "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"
@@ -300,6 +330,8 @@ QString CommandLineHelp() {
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
       "      from every other single fault, and from a sound unit, with the controls turned\n"
       "      from rest to its start setting.\n"
+      "  acu-wiring --gradebook RESULTS-FOLDER --out GRADES.csv\n"
+      "      Merges every results file in the folder into a CSV a school gradebook imports.\n"
       "\n"
       "Options:\n";
   for (const TOptionRow& row : Options) {
@@ -321,7 +353,8 @@ QString CommandLineHelp() {
 bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
-    for (const char* name : {"--export", "--check-exercise", "--help", "-h", "--version"}) {
+    for (const char* name :
+         {"--export", "--check-exercise", "--gradebook", "--help", "-h", "--version"}) {
       const size_t length = std::strlen(name);
       if (std::strncmp(argv[i], name, length) == 0 &&
           (argv[i][length] == '\0' || argv[i][length] == '=')) {
@@ -378,4 +411,20 @@ int CheckExerciseWithoutWindow(const TCommandLine& commandLine) {
     std::printf("%s: %s\n", name.constData(), FairnessWords(*read.exercise, lookAlikes).c_str());
   }
   return UnfairStatus;
+}
+
+int GradebookWithoutWindow(const TCommandLine& commandLine) {
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
+  const QString folder = QFile::decodeName(commandLine.gradebookFolder.Native());
+  const TResultsRead read = ReadResultsFolders({folder});
+  for (const QString& problem : read.problems) {
+    std::fprintf(stderr, "acu-wiring: %s\n", problem.toUtf8().constData());
+  }
+  if (!QFileInfo(folder).isDir()) return FailedStatus;
+  const QString error = WriteUserFile(commandLine.gradebookFile, GradebookCsv(ClassTable(read.lines)));
+  if (!error.isEmpty()) {
+    return Fail(QString("%1: cannot be written (%2)").arg(commandLine.gradebookFile.Shown(), error),
+                FailedStatus);
+  }
+  return 0;
 }

@@ -9,10 +9,11 @@
 #include "platform/UserFile.h"
 
 // The program's command line:
-//   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE]
+//   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE | --set SET-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
 //              [--cable-codes] [--black-and-white]
 //   acu-wiring --check-exercise EXERCISE-FILE
+//   acu-wiring --gradebook RESULTS-FOLDER --out GRADES.csv
 //   acu-wiring --help | --version
 // The first opens the window in a saved state; the second writes a picture without a window;
 // the third says whether an exercise's faults can be told apart with the tools it allows.
@@ -20,12 +21,15 @@
 // uses it; anything else is refused with one line. File names are kept as the system gives
 // them (bytes, not necessarily UTF-8).
 struct TCommandLine {
-  enum class TAsk { Window, Export, CheckExercise, Help, Version };
+  enum class TAsk { Window, Export, CheckExercise, Gradebook, Help, Version };
   TAsk ask = TAsk::Window;
   TFileName stateFile;
   TFileName exportFile;    // the picture to write (TAsk::Export)
   TFileName lessonFile;    // a lesson to start in the window (--lesson FILE)
   TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE), or to check
+  TFileName setFile;       // a set to walk through in the window (--set FILE)
+  TFileName gradebookFolder;  // the results folder to merge (TAsk::Gradebook)
+  TFileName gradebookFile;    // the gradebook's CSV to write
   TPictureOptions options;
   QString error;  // what is wrong with the arguments, when something is
   // The error is an option of the application's own (such as -platform or -style), which
@@ -56,6 +60,10 @@ bool NeedsNoScreen(int argc, char** argv);
 // for each fault its tools cannot tell apart (or one saying it is fair). Returns the exit
 // status.
 int CheckExerciseWithoutWindow(const TCommandLine& commandLine);
+
+// Merges every results file in the folder into a gradebook's CSV (docs/results.md); a file
+// left out is named on the standard error stream. Returns the exit status.
+int GradebookWithoutWindow(const TCommandLine& commandLine);
 
 // Builds the model in the present folder, opens the state and writes the picture. Returns the
 // exit status; a failure is written to the standard error stream in one line.

@@ -241,6 +241,11 @@ void TfrmMain::SetCursor(TCursorShape shape) {
 void TfrmMain::PictureChanged() { view_->PictureChanged(); }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // An attempt running is left only when the learner says so, and is written down.
+  if (practice_ && !practice_->MayClose()) {
+    event->ignore();
+    return;
+  }
   // A lesson open as the window closes ends here, and tells its result.
   if (lessons_) lessons_->EndLessonRun();
   FormClose();
@@ -342,9 +347,26 @@ void TfrmMain::AttachPractice() {
   practice_->WatchControl(*PushPullUpperAir_);
   practice_->WatchControl(*PushPullLowerAir_);
   practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
+  practice_->SetOpenLesson([this](const TFileName& path) {
+    if (lessons_) lessons_->OpenLesson(path);
+  });
+  // Every lesson run ends as a line in the learner's results, beside the attempts.
+  if (lessons_) {
+    lessons_->SetOnLessonEnded([this](const TLessonResult& result) {
+      if (!practice_) return;
+      practice_->RecordLessonRun(result.file, result.title, result.stepsDone, result.steps,
+                                 result.questionsRight, result.questionsWrong, result.seconds,
+                                 result.completed);
+    });
+  }
 }
 
 void TfrmMain::OpenExercise(const TFileName& path) {
   if (!practice_) return;
   guard_.Run(THandlerSource::Menu, [&] { practice_->OpenExercise(path); });
+}
+
+void TfrmMain::OpenSet(const TFileName& path) {
+  if (!practice_) return;
+  guard_.Run(THandlerSource::Menu, [&] { practice_->OpenSet(path); });
 }

@@ -82,6 +82,8 @@ class TfrmMain : public QMainWindow, public TModelHost {
   TPracticeDesk* Practice() const { return practice_.get(); }
   // Opens an exercise file (a file that cannot be used is reported, and nothing changes).
   void OpenExercise(const TFileName& path);
+  // Opens a set of exercises and lessons and walks through it (reported likewise).
+  void OpenSet(const TFileName& path);
   // File > state files, export and print; Edit > Copy picture; View > Cable codes.
   TFileMenu& FileMenu() { return *fileMenu_; }
 

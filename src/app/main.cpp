@@ -69,6 +69,9 @@ std::optional<int> AnswerWithoutWindow(const TCommandLine& commandLine) {
   if (commandLine.ask == TCommandLine::TAsk::CheckExercise) {
     return CheckExerciseWithoutWindow(commandLine);
   }
+  if (commandLine.ask == TCommandLine::TAsk::Gradebook) {
+    return GradebookWithoutWindow(commandLine);
+  }
   return std::nullopt;
 }
 
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
   TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (const std::optional<int> status = AnswerWithoutWindow(commandLine)) return *status;
   for (TFileName* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
-                          &commandLine.exerciseFile}) {
+                          &commandLine.exerciseFile, &commandLine.setFile}) {
     *path = path->Absolute();
   }
 
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
   }
   if (!commandLine.lessonFile.IsEmpty()) frmMain->OpenLesson(commandLine.lessonFile);
   if (!commandLine.exerciseFile.IsEmpty()) frmMain->OpenExercise(commandLine.exerciseFile);
+  if (!commandLine.setFile.IsEmpty()) frmMain->OpenSet(commandLine.setFile);
   // The icon (a look through the desktop's icon theme, and pictures up to 256 pixels) is given
   // once the window is on the screen, so that it does not hold up the first picture. Then the
   // memory that start-up used and gave back (files read whole, pictures decoded) is returned

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
 
 #include "circuit/Circuit.h"
 #include "circuit/Follow.h"
@@ -18,30 +20,13 @@ namespace {
 // Stepping ticks allowed for the actuators to reach the starting state's positions.
 constexpr int MostStartSteps = 2000;
 
-QString CsvField(const QString& text) {
-  if (!text.contains(',') && !text.contains('"') && !text.contains('\n')) return text;
-  QString quoted = text;
-  quoted.replace("\"", "\"\"");
-  return "\"" + quoted + "\"";
-}
-
 }  // namespace
-
-QString AttemptsHeader() { return "exercise,started,seconds,probes,calls,hints,score"; }
-
-QString AttemptLine(const TAttemptRecord& record) {
-  return QStringList{CsvField(record.exercise),       record.started.toUTC().toString(Qt::ISODate),
-                     QString::number(record.seconds), QString::number(record.probes),
-                     QString::number(record.calls),   QString::number(record.hints),
-                     QString::number(record.score)}
-      .join(',');
-}
 
 TAttempt::TAttempt(TUnitSource unit) : unit_(std::move(unit)) {}
 
 TAttempt::~TAttempt() {
   // A last try for attempts that could not be written; there is no one left to tell.
-  (void)WriteKeptAttempts();
+  (void)book_.WriteKept();
   // The unit must not be left asking a circuit that is gone.
   if (following_) {
     if (TUnit* unit = unit_()) unit->FollowCircuit(nullptr);
@@ -99,7 +84,8 @@ void TAttempt::TakeFaultsOut() {
   battery_ = TBattery::Connected;
 }
 
-void TAttempt::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName) {
+void TAttempt::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName,
+                     TAttemptPlace place) {
   TUnit* unit = unit_();
   if (unit == nullptr || running_) return;
   Circuit();
@@ -107,10 +93,15 @@ void TAttempt::Start(TExercise exercise, std::vector<TFault> faults, const QStri
   exercise_ = std::move(exercise);
   faults_ = std::move(faults);
   fileName_ = fileName;
+  place_ = std::move(place);
   running_ = true;
   tally_ = TAttemptTally{};
   calls_ = 0;
   readings_.clear();
+  callTexts_.clear();
+  taken_.clear();
+  found_.assign(faults_.size(), false);
+  proven_.assign(faults_.size(), false);
   hintTexts_.clear();
   lastScore_.reset();
   battery_ = TBattery::Connected;
@@ -127,12 +118,6 @@ void TAttempt::Start(TExercise exercise, std::vector<TFault> faults, const QStri
   // The car has been driven with its faults: every actuator that can stands where they leave
   // it, so the complaint shows at once.
   unit->Restore(SettledUnder(unit->State()));
-}
-
-void TAttempt::ReplaceFaults(std::vector<TFault> faults) {
-  if (!running_) return;
-  faults_ = std::move(faults);
-  Follow();
 }
 
 void TAttempt::SetBattery(TBattery battery) {
@@ -154,9 +139,11 @@ std::optional<TAttempt::TReading> TAttempt::Probe(TTool tool, int point, int sec
   const int b = points[second].node;
   QString text;
   bool counts = true;
+  TReadingPlace place{tool, a, b, 0, TLampReference::Ground};
   switch (tool) {
     case TTool::TestLamp: {
       const bool toPlus = points[second].name == "Battery +";
+      place.lamp = toPlus ? TLampReference::BatteryPositive : TLampReference::Ground;
       const TLampReading reading = TestLamp(
           *solver_, bench, a, toPlus ? TLampReference::BatteryPositive : TLampReference::Ground);
       text = QString("Test lamp, %1 to %2: %3")
@@ -186,6 +173,7 @@ std::optional<TAttempt::TReading> TAttempt::Probe(TTool tool, int point, int sec
         counts = false;
         break;
       }
+      place.wire = *wire;
       text = QString("Ammeter, clamp on W%1: %2")
                  .arg(*wire)
                  .arg(QString::fromStdString(ClampWords(ClampAmps(*solver_, bench, *wire))));
@@ -203,6 +191,7 @@ std::optional<TAttempt::TReading> TAttempt::Probe(TTool tool, int point, int sec
   if (counts) {
     ++tally_.probes;
     readings_ << text;
+    taken_.push_back({place, bench.state, battery_, follower_->BenchFaults()});
   }
   return TReading{text, counts};
 }
@@ -227,64 +216,198 @@ int TAttempt::HintCost() const {
   return cost;
 }
 
-bool TAttempt::Call(const TFault& fault) {
-  if (!running_) return false;
-  ++calls_;
-  for (const TFault& in : faults_) {
-    if (SameFault(in, fault)) return true;
+bool TAttempt::Proves(const TFault& fault) {
+  for (const TTaken& taken : taken_) {
+    // The unit without the fault: the bench's faults but this one (and a fuse that a short
+    // called here blew, where no blown fuse was put in).
+    std::vector<TFault> without;
+    const bool fusePutIn = std::any_of(faults_.begin(), faults_.end(), [](const TFault& in) {
+      return in.kind == TFaultKind::BlownFuse;
+    });
+    for (const TFault& in : taken.bench) {
+      if (SameFault(in, fault)) continue;
+      if (fault.kind == TFaultKind::ShortToGround && in.kind == TFaultKind::BlownFuse &&
+          !fusePutIn)
+        continue;
+      without.push_back(in);
+    }
+    const TBench with{taken.state, taken.bench, taken.battery};
+    const TBench sound{taken.state, without, taken.battery};
+    if (ReadingApart(*solver_, taken.place, with, sound)) return true;
   }
-  ++tally_.wrongCalls;
-  readings_ << "Called " + QString::fromStdString(DescribeFault(fault)) + ": wrong";
   return false;
 }
 
-TAttempt::TResult TAttempt::Finish(bool solved) {
+TAttempt::TCallResult TAttempt::Call(const TFault& fault) {
+  if (!running_) return {};
+  ++calls_;
+  const QString named = QString::fromStdString(DescribeFault(fault));
+  for (std::size_t f = 0; f < faults_.size(); ++f) {
+    if (!SameFault(faults_[f], fault)) continue;
+    if (found_[f]) {
+      callTexts_ << named + ": found before";
+      return {TCall::Again, proven_[f]};
+    }
+    found_[f] = true;
+    proven_[f] = Proves(faults_[f]);
+    callTexts_ << named + (proven_[f] ? QString(": found")
+                                      : QString(": found, unproven (no reading taken tells it "
+                                                "apart: no efficiency points)"));
+    const bool all = std::all_of(found_.begin(), found_.end(), [](bool is) { return is; });
+    return {all ? TCall::AllFound : TCall::Found, proven_[f]};
+  }
+  ++tally_.wrongCalls;
+  callTexts_ << named + ": wrong";
+  return {TCall::Wrong, false};
+}
+
+namespace {
+
+// Points as people read them: whole where they are whole, else to one decimal.
+QString PointsWords(double points) {
+  const double tenths = std::round(points * 10.0) / 10.0;
+  return QString::number(tenths, 'f', tenths == std::floor(tenths) ? 0 : 1);
+}
+
+}  // namespace
+
+TAttempt::TResult TAttempt::Finish(TEnd end) {
   TResult result;
   if (!running_) return result;
   running_ = false;
   const TUnit* unit = unit_();
   tally_.end = unit != nullptr ? unit->State() : exercise_->start;
   tally_.battery = battery_;
-  result.score = solved ? Score(*exercise_, tally_) : 0;
+  tally_.faults = static_cast<int>(faults_.size());
+  tally_.found = static_cast<int>(std::count(found_.begin(), found_.end(), true));
+  tally_.proven = static_cast<int>(std::count(proven_.begin(), proven_.end(), true));
+  result.parts = ScoreParts(*exercise_, tally_);
+  result.score = result.parts.total;
   lastScore_ = result.score;
-  QStringList revealed;
-  for (const TFault& fault : faults_) revealed << QString::fromStdString(DescribeFault(fault));
+
+  QStringList foundNames;
+  QStringList missed;
+  for (std::size_t f = 0; f < faults_.size(); ++f) {
+    const QString name = QString::fromStdString(DescribeFault(faults_[f]));
+    if (!found_[f]) {
+      missed << name;
+    } else {
+      foundNames << (proven_[f] ? name : name + " (unproven)");
+    }
+  }
   result.scoreText = QString("Score: %1 of 100").arg(result.score);
-  result.text = result.scoreText + "\n" +
-                (solved ? "Fault found: " : "Not found. The fault was: ") + revealed.join("; ");
-  result.text += QString("\nProbes (%1):").arg(tally_.probes);
-  for (const QString& reading : readings_) result.text += "\n  " + reading;
-  if (!unfair_.isEmpty()) result.text += "\nFor the teacher: " + unfair_.join("\n");
-  result.announcement = result.scoreText + ". " + (solved ? "Fault found: " : "The fault was: ") +
-                        revealed.join("; ");
-  unwritten_.push_back(
-      AttemptLine({fileName_, started_, started_.secsTo(QDateTime::currentDateTimeUtc()),
-                   tally_.probes, calls_, static_cast<int>(tally_.hintsTaken.size()), result.score})
-          .toUtf8() +
-      "\n");
-  result.unwritten = WriteKeptAttempts();
+  QStringList lines{result.scoreText};
+  if (!foundNames.isEmpty()) {
+    lines << (foundNames.size() == 1 ? "Fault found: " : "Faults found: ") + foundNames.join("; ");
+  }
+  // Where the faults not found stand in the text: each time it is made, with or without them.
+  const qsizetype missedAt = lines.size();
+  if (!missed.isEmpty()) {
+    lines << QString(foundNames.isEmpty() ? "Not found. " : "Not found: ") +
+                 (foundNames.isEmpty() ? (missed.size() == 1 ? "The fault was: " : "The faults were: ")
+                                       : QString()) +
+                 missed.join("; ");
+  }
+  const TScoreParts& parts = result.parts;
+  lines << "How the score came about:";
+  if (tally_.found == 0) {
+    lines << "  No fault found: 0";
+  } else {
+    QString efficiency = QString("  Efficiency: %1 of 50 (%2 readings, par %3")
+                             .arg(PointsWords(parts.efficiency))
+                             .arg(tally_.probes)
+                             .arg(exercise_->par);
+    if (tally_.proven < tally_.found) {
+      efficiency += QString("; %1 called unproven: no efficiency for it")
+                        .arg(tally_.found - tally_.proven == 1
+                                 ? QString("a fault")
+                                 : QString("%1 faults").arg(tally_.found - tally_.proven));
+    }
+    if (tally_.found < tally_.faults) {
+      efficiency += QString("; %1 of %2 faults found").arg(tally_.found).arg(tally_.faults);
+    }
+    lines << efficiency + ")";
+    QStringList untidy;
+    for (const std::string& control : parts.untidy) {
+      untidy << QString::fromStdString(control) + " (-10)";
+    }
+    if (parts.batteryLeftOut) untidy << "battery left disconnected (-10)";
+    lines << QString("  Tidiness: %1 of 50%2")
+                 .arg(PointsWords(parts.tidiness),
+                      untidy.isEmpty() ? QString(" (every control left at rest or where it started)")
+                                       : " (" + untidy.join(", ") + ")");
+  }
+  lines << QString("  Hints: %1").arg(parts.hintCost == 0 ? QString("none")
+                                                          : QString("-%1").arg(parts.hintCost));
+  lines << QString("  Wrong calls: %1").arg(parts.wrongCalls == 0
+                                                ? QString("none")
+                                                : QString("%1, each halving the score")
+                                                      .arg(parts.wrongCalls));
+  lines << QString("Readings (%1):").arg(readings_.size());
+  for (const QString& reading : readings_) lines << "  " + reading;
+  lines << QString("Calls (%1):").arg(callTexts_.size());
+  for (const QString& call : callTexts_) lines << "  " + call;
+  if (!unfair_.isEmpty()) lines << "For the teacher: " + unfair_.join("\n");
+  result.revealed = lines.join("\n");
+  const bool hide = place_.exam && !missed.isEmpty();
+  if (hide) {
+    lines[missedAt] = QString("Not found: %1 (told when the set ends)")
+                          .arg(missed.size() == 1 ? QString("one fault")
+                                                  : QString("%1 faults").arg(missed.size()));
+  }
+  result.text = lines.join("\n");
+  QStringList told;
+  if (!foundNames.isEmpty()) told << "Found: " + foundNames.join("; ");
+  if (!missed.isEmpty()) {
+    told << (hide ? lines[missedAt]
+                  : (foundNames.isEmpty() ? "The fault was: " : "Not found: ") + missed.join("; "));
+  }
+  result.announcement = result.scoreText + ". " + told.join(". ");
+
+  TResultLine& line = result.line;
+  line.item = fileName_;
+  line.title = QString::fromStdString(exercise_->title);
+  line.set = place_.set;
+  line.setPlace = place_.place;
+  line.setLength = place_.length;
+  line.exam = place_.exam;
+  line.started = started_;
+  line.seconds = started_.secsTo(QDateTime::currentDateTimeUtc());
+  switch (end) {
+    case TEnd::AllFound: line.ended = "all found"; break;
+    case TEnd::GivenUp: line.ended = "given up"; break;
+    case TEnd::WindowClosed: line.ended = "window closed"; break;
+    case TEnd::TimeUp: line.ended = "time up"; break;
+  }
+  for (std::size_t f = 0; f < faults_.size(); ++f) {
+    line.faults << QString::fromStdString(DescribeFault(faults_[f]));
+    line.found << (!found_[f] ? "not found" : proven_[f] ? "found" : "found, unproven");
+  }
+  line.readings = readings_;
+  line.calls = callTexts_;
+  line.hints = static_cast<int>(tally_.hintsTaken.size());
+  line.efficiency = parts.efficiency;
+  line.tidiness = parts.tidiness;
+  for (const std::string& control : parts.untidy) line.untidy << QString::fromStdString(control);
+  if (parts.batteryLeftOut) line.untidy << "battery left disconnected";
+  line.hintCost = parts.hintCost;
+  line.wrongCalls = parts.wrongCalls;
+  line.score = result.score;
+  result.unwritten = Write(line);
+  line.learner = recordTo_.learner;
+  line.computer = recordTo_.computer;
   return result;
 }
 
-QString TAttempt::WriteKeptAttempts() {
-  if (unwritten_.empty()) return {};
-  const QString path = AttemptsFile();
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  const QByteArray header = AttemptsHeader().toUtf8() + "\n";
-  while (!unwritten_.empty()) {
-    const QString error = AppendUserLine(path, header, unwritten_.front());
-    if (!error.isEmpty()) {
-      return QString("%1: cannot be written (%2). %3 kept, to be written with the next attempt.")
-          .arg(path, error,
-               unwritten_.size() == 1 ? QString("The attempt is")
-                                      : QString("%1 attempts are").arg(unwritten_.size()));
-    }
-    unwritten_.erase(unwritten_.begin());
-  }
-  return {};
+QString TAttempt::Write(TResultLine line) {
+  if (recordTo_.folder.isEmpty()) return book_.WriteKept();
+  line.learner = recordTo_.learner;
+  line.computer = recordTo_.computer;
+  return book_.Append(recordTo_.folder, line);
 }
 
-QString TAttempt::AttemptsFile() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-      .absoluteFilePath("attempts.csv");
+QString TAttempt::ResultsFile() const {
+  if (recordTo_.folder.isEmpty()) return {};
+  return QDir(recordTo_.folder)
+      .absoluteFilePath(ResultsFileName(recordTo_.learner, recordTo_.computer));
 }

@@ -11,22 +11,27 @@
 
 #include "circuit/Solver.h"
 #include "practice/Exercise.h"
+#include "practice/Fairness.h"
+#include "practice/Results.h"
 
 class TCircuit;
 class TCircuitFollower;
 
-// One finished attempt, as a line of the attempts file.
-struct TAttemptRecord {
-  QString exercise;  // the exercise file's name
-  QDateTime started;
-  qint64 seconds = 0;
-  int probes = 0;
-  int calls = 0;
-  int hints = 0;
-  int score = 0;
+// Where an attempt stands: in a set (its title, the exercise's place from 1 and the set's
+// length) or alone, under exam conditions or not.
+struct TAttemptPlace {
+  QString set;
+  int place = 0;
+  int length = 0;
+  bool exam = false;
 };
-QString AttemptsHeader();
-QString AttemptLine(const TAttemptRecord& record);  // CSV, fields quoted where they need it
+
+// Who an attempt's result is written for, and where (docs/results.md).
+struct TRecordTo {
+  TLearner learner;
+  QString folder;  // "": not written
+  QString computer;
+};
 
 // A fault-finding attempt, without a window: the exercise and the faults put in, the circuit
 // the unit follows while they are in, the readings taken, the hints, the calls, the score and
@@ -49,9 +54,12 @@ class TAttempt {
   // faults go in, and every actuator that can goes where they leave it (as in a car driven with
   // them). The check that the faults can be told apart runs on a file's exercise. An attempt
   // still running must be finished first.
-  void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName);
-  // While running: these faults instead of those in.
-  void ReplaceFaults(std::vector<TFault> faults);
+  void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName,
+             TAttemptPlace place = {});
+  // Who the results are written for, and where: read when an attempt ends.
+  void SetRecordTo(TRecordTo to) { recordTo_ = std::move(to); }
+  const TRecordTo& RecordTo() const { return recordTo_; }
+  const TAttemptPlace& Place() const { return place_; }
   bool Running() const { return running_; }
   const TExercise* Exercise() const { return exercise_ ? &*exercise_ : nullptr; }
   const std::vector<TFault>& Faults() const { return faults_; }
@@ -72,20 +80,33 @@ class TAttempt {
   // The next hint, taken (its price is off the score); nothing when none is left.
   std::optional<THint> TakeHint();
   bool HintsLeft() const;
-  // A call: true when it names one of the faults put in (then Finish(true) is due); a wrong
-  // call is listed with the readings.
-  bool Call(const TFault& fault);
-  // The end: the score (0 without the right call), the result in words, and the attempts
-  // file's line (kept to be written with the next where it cannot be written: `unwritten`
-  // says so).
+  // A call. Found: it names one of the faults put in, not called before; proven when a
+  // reading taken so far tells that fault from the unit without it (else it is accepted as
+  // unproven and earns no efficiency). AllFound: the last of them (then Finish is due).
+  enum class TCall : std::uint8_t { Wrong, Found, AllFound, Again };
+  struct TCallResult {
+    TCall call = TCall::Wrong;
+    bool proven = false;
+  };
+  TCallResult Call(const TFault& fault);
+  // How an attempt ended.
+  enum class TEnd : std::uint8_t { AllFound, GivenUp, WindowClosed, TimeUp };
+  // The end: the score (each fault found its share; none found, 0), the result in words, and
+  // the results file's line (kept to be written with the next where it cannot be written:
+  // `unwritten` says so).
   struct TResult {
     int score = 0;
+    TScoreParts parts;
     QString scoreText;     // "Score: 90 of 100"
-    QString text;          // the score, the fault, the readings, a note for the teacher
-    QString announcement;  // the score and the fault in one line
-    QString unwritten;     // why the attempts file could not be written, or empty
+    QString text;          // the score, the faults, how the score came about, readings, calls
+    // The same with the faults not found named; under exam conditions `text` leaves them out,
+    // to be told when the set ends.
+    QString revealed;
+    QString announcement;  // the score and the faults in one line
+    QString unwritten;     // why the results file could not be written, or empty
+    TResultLine line;      // as written
   };
-  TResult Finish(bool solved);
+  TResult Finish(TEnd end);
   // Takes the faults out: the unit goes back to the rules alone.
   void TakeFaultsOut();
 
@@ -94,6 +115,10 @@ class TAttempt {
   QString PointName(int point) const;
   int GroundPoint();
   QStringList Readings() const { return readings_; }
+  // The calls made, each with what came of it ("W52: open wire: found").
+  QStringList Calls() const { return callTexts_; }
+  // By the faults put in: called yet.
+  const std::vector<bool>& Found() const { return found_; }
   QStringList HintTexts() const { return hintTexts_; }
   int HintCost() const;
   // Where the exercise's file puts in a fault its tools cannot tell apart: the warnings.
@@ -103,10 +128,12 @@ class TAttempt {
   // The faults as the circuit has them now (a fuse a short has blown among them).
   const std::vector<TFault>& BenchFaults() const;
 
-  // Where the attempts are written: attempts.csv in the user's data folder.
-  static QString AttemptsFile();
+  // The file the results are written to, for the learner and folder set; "" for none.
+  QString ResultsFile() const;
   // Writes the lines kept from attempts that could not be written; what went wrong, or "".
-  QString WriteKeptAttempts();
+  QString WriteKept() { return book_.WriteKept(); }
+  // Writes any results line (a lesson's run) to the same book.
+  QString Write(TResultLine line);
 
  private:
   // The unit follows the circuit with the present faults and battery (again, after a change).
@@ -127,8 +154,22 @@ class TAttempt {
   int calls_ = 0;
   QDateTime started_;
   QStringList readings_;
+  QStringList callTexts_;
+  std::vector<bool> found_;   // by faults_
+  std::vector<bool> proven_;  // by faults_
+  // Where each counted reading was taken, and the bench it was taken on.
+  struct TTaken {
+    TReadingPlace place;
+    TUnitState state;
+    TBattery battery = TBattery::Connected;
+    std::vector<TFault> bench;
+  };
+  std::vector<TTaken> taken_;
+  bool Proves(const TFault& fault);
   QStringList hintTexts_;
   QStringList unfair_;
   std::optional<int> lastScore_;
-  std::vector<QByteArray> unwritten_;  // attempt lines not yet in the attempts file
+  TAttemptPlace place_;
+  TRecordTo recordTo_;
+  TResultsBook book_;  // lines not yet in their file are kept here
 };

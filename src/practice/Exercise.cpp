@@ -233,6 +233,15 @@ class TReader {
     }
     exercise.start = ControlState(controls[0], controls[1], controls[2], controls[3]);
 
+    const QJsonValue flow = root.value("show flow");
+    if (!flow.isUndefined()) {
+      if (!flow.isBool()) {
+        Fail("show flow", "must be true or false");
+        return exercise;
+      }
+      exercise.showFlow = flow.toBool();
+    }
+
     if (root.contains("par")) {
       const std::optional<int> par = Whole(root.value("par"), "par", 1, MaxPar);
       if (!par) return exercise;
@@ -275,23 +284,43 @@ TExerciseRead ReadExerciseFile(const TFileName& path) {
   return ReadExercise(*file.bytes, path.ShownBase());
 }
 
-int Score(const TExercise& exercise, const TAttemptTally& attempt) {
-  const double efficiency =
-      attempt.probes <= exercise.par ? 50.0 : 50.0 * exercise.par / attempt.probes;
+TScoreParts ScoreParts(const TExercise& exercise, const TAttemptTally& attempt) {
+  TScoreParts parts;
+  const int faults = std::max(1, attempt.faults);
+  const int found = std::clamp(attempt.found, 0, faults);
+  const int proven = std::clamp(attempt.proven, 0, found);
+  const double pace =
+      attempt.probes <= exercise.par ? 1.0 : static_cast<double>(exercise.par) / attempt.probes;
+  parts.efficiency = 50.0 * pace * proven / faults;
   int away = 0;
-  away += attempt.end.Selector(TSelectorId::Upper) != 0 ? 1 : 0;
-  away += attempt.end.Selector(TSelectorId::Lower) != 0 ? 1 : 0;
-  away += attempt.end.Lever(TLeverId::Upper) != 0 ? 1 : 0;
-  away += attempt.end.Lever(TLeverId::Lower) != 0 ? 1 : 0;
-  away += attempt.battery == TBattery::Disconnected ? 1 : 0;
-  const double tidiness = std::max(0.0, 50.0 - 10.0 * away);
-  double score = efficiency + tidiness;
+  // By ControlRows: the selectors, then the levers.
+  const auto control = [](const TUnitState& state, std::size_t row) {
+    return row < 2 ? static_cast<int>(state.selectors[row]) : static_cast<int>(state.levers[row - 2]);
+  };
+  for (std::size_t row = 0; row < ControlRows.size(); ++row) {
+    const int left = control(attempt.end, row);
+    if (left == 0 || left == control(exercise.start, row)) continue;
+    ++away;
+    parts.untidy.push_back(std::string(Part(ControlRows[row].part).name) + " at " +
+                           std::to_string(left));
+  }
+  parts.batteryLeftOut = attempt.battery == TBattery::Disconnected;
+  away += parts.batteryLeftOut ? 1 : 0;
+  parts.tidiness = std::max(0.0, 50.0 - 10.0 * away) * found / faults;
+  double score = found == 0 ? 0.0 : parts.efficiency + parts.tidiness;
   std::vector<bool> taken(exercise.hints.size(), false);
   for (int hint : attempt.hintsTaken) {
     if (hint < 0 || hint >= static_cast<int>(exercise.hints.size()) || taken[hint]) continue;
     taken[hint] = true;
-    score -= exercise.hints[hint].cost;
+    parts.hintCost += exercise.hints[hint].cost;
   }
+  score -= parts.hintCost;
+  parts.wrongCalls = attempt.wrongCalls;
   for (int call = 0; call < attempt.wrongCalls && score > 0.0; ++call) score /= 2.0;
-  return std::max(0, static_cast<int>(std::lround(score)));
+  parts.total = std::max(0, static_cast<int>(std::lround(score)));
+  return parts;
+}
+
+int Score(const TExercise& exercise, const TAttemptTally& attempt) {
+  return ScoreParts(exercise, attempt).total;
 }

@@ -281,3 +281,37 @@ std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair) 
   for (std::size_t i = 0; i < advice.size(); ++i) words += (i == 0 ? ": " : "; ") + advice[i];
   return words + ".";
 }
+
+namespace {
+
+// One reading as a number (NaN for "OL"), or nothing where the tool refuses.
+std::optional<double> ReadingValue(TSolver& solver, const TReadingPlace& place,
+                                   const TBench& bench) {
+  switch (place.tool) {
+    case TTool::TestLamp:
+      return static_cast<double>(TestLamp(solver, bench, place.a, place.lamp));
+    case TTool::Voltmeter: return Voltmeter(solver, bench, place.a, place.b).volts;
+    case TTool::Ammeter: return ClampAmps(solver, bench, place.wire);
+    case TTool::Ohmmeter: {
+      const TOhmmeterReading reading = Ohmmeter(solver, bench, place.a, place.b);
+      if (reading.kind == TOhmmeterReading::TKind::Refused) return std::nullopt;
+      return reading.kind == TOhmmeterReading::TKind::Open ? NAN : reading.ohms;
+    }
+    case TTool::DiodeTest: {
+      const TDiodeTestReading reading = DiodeTest(solver, bench, place.a, place.b);
+      if (reading.kind == TDiodeTestReading::TKind::Refused) return std::nullopt;
+      return reading.kind == TDiodeTestReading::TKind::Open ? NAN : reading.volts;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ReadingApart(TSolver& solver, const TReadingPlace& place, const TBench& one,
+                  const TBench& other) {
+  const std::optional<double> a = ReadingValue(solver, place, one);
+  const std::optional<double> b = ReadingValue(solver, place, other);
+  if (!a || !b) return false;
+  return Apart(TReadings{*a}, TReadings{*b}, TReader::Least(place.tool));
+}

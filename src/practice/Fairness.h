@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "practice/Exercise.h"
+#include "circuit/Probes.h"
 #include "circuit/Solver.h"
+#include "practice/Exercise.h"
 
 // Whether an exercise can be solved by measuring: with the controls just turned from rest to
 // its start setting (the actuators on their way, their motors drawing current), a mechanic
@@ -39,3 +40,19 @@ std::string FairnessWords(const TExercise& exercise, const TLookAlikes& unfair);
 
 // The tools in words: "a test lamp and a voltmeter".
 std::string ToolListWords(const TExercise& exercise);
+
+// Where one reading was taken: a meter between nodes `a` (red lead) and `b`, the test lamp on
+// `a` against `lamp`, the clamp round `wire`.
+struct TReadingPlace {
+  TTool tool = TTool::Voltmeter;
+  int a = 0;
+  int b = 0;
+  int wire = 0;
+  TLampReference lamp = TLampReference::Ground;
+};
+
+// Whether that reading tells two benches apart as a mechanic reads it, by the same measure as
+// the check above (differences under the meter's resolution are the same reading; a refused
+// ohmmeter or diode test tells nothing).
+bool ReadingApart(TSolver& solver, const TReadingPlace& place, const TBench& one,
+                  const TBench& other);

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,7 +30,11 @@
 #include "explore/Diagram.h"
 #include "explore/HitTest.h"
 #include "platform/Errors.h"
+#include "platform/QtColour.h"
+#include "practice/ClassResultsDialog.h"
+#include "practice/ExerciseSet.h"
 #include "practice/Fairness.h"
+#include "practice/Learner.h"
 #include "practice/PracticeDialogs.h"
 #include "view/ModelView.h"
 #include "view/PanelRoom.h"
@@ -44,6 +49,8 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   menu_->setObjectName("practiceMenu");
   window_.menuBar()->insertMenu(places.before.menuAction(), menu_);
   open_ = menu_->addAction("&Open exercise\u2026");
+  openSet_ = menu_->addAction("Open &set\u2026");
+  nextInSet_ = menu_->addAction("Ne&xt in set");
   faultsAction_ = menu_->addAction("Put in &faults\u2026");
   menu_->addSeparator();
   toolGroup_ = new QActionGroup(menu_);
@@ -66,6 +73,10 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   call_ = menu_->addAction("&Call the fault\u2026");
   end_ = menu_->addAction("&End exercise");
   mend_ = menu_->addAction("&Mend the faults");
+  menu_->addSeparator();
+  learner_ = menu_->addAction("Lear&ner\u2026");
+  resultsFolder_ = menu_->addAction("&Results folder\u2026");
+  classResults_ = menu_->addAction("Class res&ults\u2026");
 
   // Keys for the mechanic's work; ending and mending are left to the menu.
   const auto key = [](QAction* action, Qt::Key letter) {
@@ -84,6 +95,8 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
 
   connect(open_, &QAction::triggered, this, [this] { AskExercise(); });
   connect(faultsAction_, &QAction::triggered, this, [this] { AskFaults(); });
+  connect(openSet_, &QAction::triggered, this, [this] { AskSet(); });
+  connect(nextInSet_, &QAction::triggered, this, [this] { run_([this] { NextInSet(); }); });
   connect(probe_, &QAction::triggered, this, [this] { AskProbe(); });
   connect(battery_, &QAction::triggered, this, [this](bool checked) {
     run_([&] { SetBattery(checked ? TBattery::Disconnected : TBattery::Connected); });
@@ -92,6 +105,10 @@ TPracticeDesk::TPracticeDesk(TPlaces places, TUnitSource unit, TRun run)
   connect(call_, &QAction::triggered, this, [this] { AskCall(); });
   connect(end_, &QAction::triggered, this, [this] { run_([this] { EndExercise(); }); });
   connect(mend_, &QAction::triggered, this, [this] { run_([this] { MendFaults(); }); });
+  connect(learner_, &QAction::triggered, this, [this] { ChangeLearner(); });
+  connect(resultsFolder_, &QAction::triggered, this, [this] { AskResultsFolder(); });
+  connect(classResults_, &QAction::triggered, this,
+          [this] { ShowClassResults(&window_, {ResultsFolder()}, run_); });
   RefreshActions();
 }
 
@@ -114,6 +131,23 @@ void TPracticeDesk::PaintOverlay(QPainter& painter) const {
   const TUnit* unit = unit_();
   if (!attempt_.Following() || unit == nullptr) return;
   painter.save();
+  // Flow hidden while the attempt runs: each wire's tracer drawn again over its dashes (the
+  // dashes run along the tracer's line, up to 3 pixels past its ends), on the screen only.
+  if (Running() && Exercise() != nullptr && !Exercise()->showFlow) {
+    constexpr int Past = 3;
+    for (int n = 1; n <= WireCount; ++n) {
+      const TWireGeometry& wire = WireGeometry(n);
+      const QColor tracer = ToQColor(WireColourValue(wire.tracer));
+      const int from = (wire.Horizontal() ? std::min(wire.x, wire.endCoord)
+                                          : std::min(wire.y, wire.endCoord)) -
+                       Past;
+      const int length =
+          std::abs(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y)) + 2 * Past;
+      painter.fillRect(wire.Horizontal() ? QRectF(from, wire.y - 1, length, 2)
+                                         : QRectF(wire.x - 1, from, 2, length),
+                       tracer);
+    }
+  }
   painter.setRenderHint(QPainter::Antialiasing);
   // The compressor's clutch, beside its caption: a green disc engaged, a grey ring released.
   const TCaption& caption = Part(TPartId::Compressor).captions[0];
@@ -164,9 +198,94 @@ void TPracticeDesk::OpenExercise(const TFileName& path, std::optional<unsigned> 
   TExerciseRead read = ReadExerciseFile(path);
   if (!read.exercise) throw EPlatformError(read.error.toStdString());
   if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
+  // An exercise of one's own choosing leaves a set being walked through.
+  if (walk_) LeaveSet();
   const unsigned pick = draw ? *draw : QRandomGenerator::global()->generate();
   std::vector<TFault> faults = read.exercise->FaultsFor(pick);
   Start(std::move(*read.exercise), std::move(faults), path.ShownBase());
+}
+
+// ----- Sets ----------------------------------------------------------------------------------
+
+void TPracticeDesk::OpenSet(const TFileName& path) {
+  TSetRead read = ReadSetFile(path);
+  if (!read.set) throw EPlatformError(read.error.toStdString());
+  if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
+  if (!Learner()) return;
+  if (walk_) LeaveSet();
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  walk_ = TSetWalk{std::move(*read.set), path, -1, {}};
+  NextInSet();
+}
+
+QString TPracticeDesk::SetPlaceWords() const {
+  if (!walk_ || walk_->at < 0) return {};
+  const TSetItem& item = walk_->set.items[walk_->at];
+  return QString("%1 %2 of %3")
+      .arg(item.kind == TSetItem::TKind::Lesson ? "Lesson" : "Exercise")
+      .arg(walk_->at + 1)
+      .arg(walk_->set.items.size());
+}
+
+void TPracticeDesk::NextInSet() {
+  if (!walk_) return;
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  // Faults left in from the last exercise go before the next item.
+  attempt_.TakeFaultsOut();
+  ++walk_->at;
+  const TExerciseSet& set = walk_->set;
+  if (walk_->at >= static_cast<int>(set.items.size())) {
+    EndSet();
+    return;
+  }
+  const TSetItem& item = set.items[walk_->at];
+  const TFileName path = SetItemPath(walk_->file, item.file);
+  const QString where = QString::fromStdString(set.title) + ": " + SetPlaceWords();
+  if (item.kind == TSetItem::TKind::Lesson) {
+    BuildPanel();
+    RefreshActions();
+    if (!openLesson_) {
+      Announce(where + ". Lessons cannot be opened here; Practice > Next in set goes on.");
+      return;
+    }
+    openLesson_(path);
+    Announce(where + ". When the lesson is done, Practice > Next in set goes on.");
+    return;
+  }
+  TExerciseRead read = ReadExerciseFile(path);
+  if (!read.exercise) {
+    RefreshActions();
+    throw EPlatformError(read.error.toStdString() + " (Practice > Next in set goes on)");
+  }
+  TExercise exercise = std::move(*read.exercise);
+  const bool exam = set.exam.has_value();
+  // Under exam conditions everyone gets the same fault, and there are no hints.
+  const unsigned pick = exam ? set.exam->seed : QRandomGenerator::global()->generate();
+  std::vector<TFault> faults = exercise.FaultsFor(pick);
+  if (exam) exercise.hints.clear();
+  if (!set.showFlow || exam) exercise.showFlow = false;
+  Start(std::move(exercise), std::move(faults), path.ShownBase(),
+        TAttemptPlace{QString::fromStdString(set.title), walk_->at + 1,
+                      static_cast<int>(set.items.size()), exam});
+}
+
+void TPracticeDesk::EndSet() {
+  if (!walk_) return;
+  QString summary = QString("Set finished: %1").arg(QString::fromStdString(walk_->set.title));
+  for (const QString& result : walk_->results) summary += "\n\n" + result;
+  walk_.reset();
+  countdown_.reset();
+  RefreshPanel();
+  RefreshActions();
+  Announce(summary.section('\n', 0, 0));
+  ShowMessage(summary);
+}
+
+void TPracticeDesk::LeaveSet() {
+  if (!walk_) return;
+  // Under exam conditions the faults of the set's attempts are told when it ends, or is left.
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+  EndSet();
 }
 
 void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
@@ -175,11 +294,8 @@ void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
     const std::string misfit = FaultMisfit(fault);
     if (!misfit.empty()) throw EPlatformError(misfit);
   }
-  if (Running()) {
-    attempt_.ReplaceFaults(faults);
-    Announce(QString("Faults put in: %1").arg(faults.size()));
-    return;
-  }
+  // Nothing shows or changes an attempt's faults while it runs.
+  if (Running()) throw EPlatformError("Faults cannot be put in while an attempt runs: end it first");
   if (unit_() == nullptr) throw EPlatformError("There is no diagram to practise on");
   TExercise exercise;
   exercise.title = "Faults put in by hand";
@@ -190,19 +306,26 @@ void TPracticeDesk::PutInFaults(const std::vector<TFault>& faults) {
   Start(std::move(exercise), faults, TAttempt::ByHand);
 }
 
-void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName) {
+void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName,
+                          TAttemptPlace place) {
+  // Results are written under the learner's name: no attempt without one.
+  const std::optional<TLearner> learner = Learner();
+  if (!learner) return;
   attempt_.Circuit();
   BuildLookup();
   BuildPanel();
   // An attempt still running ends as one given up; faults left in from the last are taken out.
-  if (Running()) Finish(false);
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
   attempt_.TakeFaultsOut();
   redLead_ = -1;
   battery_->setChecked(false);
   tool_.reset();
   for (QAction* action : tools_) action->setChecked(false);
   const QString givenWay = beforeFaults_ ? beforeFaults_() : QString();
-  attempt_.Start(std::move(exercise), std::move(faults), fileName);
+  attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
+  const int minutes = place.exam && walk_ && walk_->set.exam ? walk_->set.exam->minutes : 0;
+  attempt_.Start(std::move(exercise), std::move(faults), fileName, std::move(place));
+  if (minutes > 0) StartCountdown(minutes);
   result_->clear();
   result_->setAccessibleName(QString());
   if (!dock_->isVisible()) {
@@ -220,26 +343,132 @@ void TPracticeDesk::Start(TExercise exercise, std::vector<TFault> faults, const 
   Announce(announced);
 }
 
-void TPracticeDesk::EndExercise() {
-  if (Running()) Finish(false);
+void TPracticeDesk::StartCountdown(int minutes) {
+  deadline_ = QDateTime::currentDateTimeUtc().addSecs(minutes * 60LL);
+  countdown_ = std::make_unique<QTimer>();
+  countdown_->setInterval(1000);
+  connect(countdown_.get(), &QTimer::timeout, this, [this] { run_([this] { CountdownTick(); }); });
+  countdown_->start();
+  CountdownTick();
 }
 
-void TPracticeDesk::Finish(bool solved) {
+void TPracticeDesk::CountdownTick() {
+  if (!Running() || !countdown_) return;
+  const qint64 left = QDateTime::currentDateTimeUtc().secsTo(deadline_);
+  if (left <= 0) {
+    Finish(TAttempt::TEnd::TimeUp);
+    return;
+  }
+  timeLeft_->setText(QString("Time left: %1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar('0')));
+  if (left == 60) Announce("One minute left");
+}
+
+void TPracticeDesk::EndExercise() {
+  if (Running()) Finish(TAttempt::TEnd::GivenUp);
+}
+
+void TPracticeDesk::Finish(TAttempt::TEnd end) {
   tool_.reset();
   ShowPointer();
   redLead_ = -1;
   for (QAction* action : tools_) action->setChecked(false);
-  const TAttempt::TResult result = attempt_.Finish(solved);
-  result_->setText(result.text);
+  countdown_.reset();
+  const bool exam = attempt_.Place().exam;
+  const TAttempt::TResult result = attempt_.Finish(end);
+  QString text = result.text;
+  if (walk_) {
+    walk_->results << QString("%1 (%2): %3")
+                          .arg(SetPlaceWords(), QString::fromStdString(Exercise()->title),
+                               result.revealed);
+    text += "\n\n" + QString(walk_->at + 1 < static_cast<int>(walk_->set.items.size())
+                                  ? "Practice > Next in set goes on."
+                                  : "Practice > Next in set ends the set.");
+  }
+  // Under exam conditions nothing marks where the faults lay until the set ends.
+  if (exam) attempt_.TakeFaultsOut();
+  RefreshPanel();
+  result_->setText(text);
   result_->setAccessibleName(result.scoreText);
   RefreshActions();
   view_.update();
-  Announce(result.announcement);
-  ShowMessage(result.text);
+  Announce(end == TAttempt::TEnd::TimeUp ? "Time is up. " + result.announcement
+                                         : result.announcement);
+  if (end == TAttempt::TEnd::WindowClosed) return;
+  ShowMessage(text);
   // Said in the window's error box; the attempt's end (and whatever follows it) goes on.
   if (!result.unwritten.isEmpty()) {
     run_([&] { throw EPlatformError(result.unwritten.toStdString()); });
   }
+}
+
+// ----- The learner and the results ----------------------------------------------------------
+
+std::optional<TLearner> TPracticeDesk::Learner() {
+  if (learnerAsk_) return learnerAsk_();
+  return LearnerAskingOnce(&window_);
+}
+
+void TPracticeDesk::ChangeLearner() {
+  const std::optional<TLearner> learner =
+      AskLearner(&window_, RememberedLearner().value_or(TLearner{}));
+  if (!learner) return;
+  RememberLearner(*learner);
+  // An attempt running goes on, and is written for the learner who finishes it.
+  TRecordTo to = attempt_.RecordTo();
+  if (!to.folder.isEmpty()) {
+    to.learner = *learner;
+    attempt_.SetRecordTo(to);
+  }
+  Announce("Learner: " + learner->name);
+}
+
+void TPracticeDesk::AskResultsFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      &window_, "Results folder (every learner's results file goes here)", ResultsFolder());
+  if (folder.isEmpty()) return;
+  SetResultsFolder(folder);
+  TRecordTo to = attempt_.RecordTo();
+  if (!to.folder.isEmpty()) {
+    to.folder = folder;
+    attempt_.SetRecordTo(to);
+  }
+}
+
+void TPracticeDesk::RecordLessonRun(const QString& file, const QString& title, int stepsDone,
+                                    int steps, int questionsRight, int questionsWrong,
+                                    double seconds, bool completed) {
+  const std::optional<TLearner> learner = Learner();
+  if (!learner) return;
+  if (!Running()) attempt_.SetRecordTo({*learner, ResultsFolder(), ComputerName()});
+  TResultLine line = LessonResultLine(file, title, stepsDone, steps, questionsRight,
+                                      questionsWrong, seconds, completed);
+  // A lesson of the set being walked through is written as part of it.
+  if (walk_ && walk_->at >= 0 && walk_->set.items[walk_->at].kind == TSetItem::TKind::Lesson) {
+    line.set = QString::fromStdString(walk_->set.title);
+    line.setPlace = walk_->at + 1;
+    line.setLength = static_cast<int>(walk_->set.items.size());
+    line.exam = walk_->set.exam.has_value();
+  }
+  const QString unwritten = attempt_.Write(line);
+  if (!unwritten.isEmpty()) run_([&] { throw EPlatformError(unwritten.toStdString()); });
+}
+
+bool TPracticeDesk::MayClose() {
+  const auto ask = [this](const QString& text) {
+    if (question_) return question_(text);
+    return QMessageBox::question(&window_, "Practice", text,
+                                 QMessageBox::Close | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Close;
+  };
+  if (Running()) {
+    if (!ask("An attempt is running. Close the window and write it down as left unfinished?"))
+      return false;
+    Finish(TAttempt::TEnd::WindowClosed);
+  }
+  // Results that could not be written are not given up without a word.
+  const QString unwritten = attempt_.WriteKept();
+  if (unwritten.isEmpty()) return true;
+  return ask(unwritten + "\n\nClose anyway? They will be lost.");
 }
 
 // ----- Probing -------------------------------------------------------------------------------
@@ -323,14 +552,31 @@ void TPracticeDesk::TakeHint() {
 
 bool TPracticeDesk::CallFault(const TFault& fault) {
   if (!Running()) return false;
-  if (attempt_.Call(fault)) {
-    Finish(true);
+  const TAttempt::TCallResult call = attempt_.Call(fault);
+  const QString named = QString::fromStdString(DescribeFault(fault));
+  if (call.call == TAttempt::TCall::AllFound) {
+    Finish(TAttempt::TEnd::AllFound);
     return true;
   }
   RefreshPanel();
-  Announce(QString("Not the fault: %1. A wrong call halves the score.")
-               .arg(QString::fromStdString(DescribeFault(fault))));
-  return false;
+  switch (call.call) {
+    case TAttempt::TCall::Wrong:
+      Announce(QString("Not the fault: %1. A wrong call halves the score.").arg(named));
+      return false;
+    case TAttempt::TCall::Again:
+      Announce(QString("%1 is found already.").arg(named));
+      return true;
+    case TAttempt::TCall::Found:
+    case TAttempt::TCall::AllFound: break;
+  }
+  const auto left = std::count(attempt_.Found().begin(), attempt_.Found().end(), false);
+  Announce(QString("Found: %1%2. %3 left to find.")
+               .arg(named,
+                    call.proven ? QString()
+                                : QString(", but no reading you took tells it apart: accepted "
+                                          "as unproven, without efficiency points"))
+               .arg(left == 1 ? QString("One fault") : QString("%1 faults").arg(left)));
+  return true;
 }
 
 // ----- Dialogs -------------------------------------------------------------------------------
@@ -343,8 +589,18 @@ void TPracticeDesk::AskExercise() {
   run_([&] { OpenExercise(path); });
 }
 
+void TPracticeDesk::AskSet() {
+  const QString folder = QDir::current().absoluteFilePath("sets");
+  const QString path = QFileDialog::getOpenFileName(&window_, "Open set", folder,
+                                                    "Sets (*.json);;All files (*)");
+  if (path.isEmpty()) return;
+  run_([&] { OpenSet(path); });
+}
+
 void TPracticeDesk::AskFaults() {
-  const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults());
+  if (Running()) return;
+  const auto faults = AskFaultsToPutIn(&window_, attempt_.Faults(),
+                                       SymptomFaults(QDir::current().absoluteFilePath("exercises")));
   if (!faults) return;
   run_([&] { PutInFaults(*faults); });
 }
@@ -383,6 +639,8 @@ void TPracticeDesk::BuildPanel() {
     layout->addWidget(made);
     return made;
   };
+  setPlace_ = label("practiceSetPlace");
+  timeLeft_ = label("practiceTimeLeft");
   title_ = label("practiceTitle");
   QFont bold = title_->font();
   bold.setBold(true);
@@ -394,6 +652,7 @@ void TPracticeDesk::BuildPanel() {
   readingList_->setObjectName("practiceReadings");
   readingList_->setAccessibleName("Readings");
   layout->addWidget(readingList_, 1);
+  callsText_ = label("practiceCalls");
   hintsText_ = label("practiceHints");
   result_ = label("practiceResult");
   live_ = label("practiceLive");
@@ -409,6 +668,12 @@ void TPracticeDesk::RefreshPanel() {
   const TExercise* exercise = Exercise();
   if (dock_ == nullptr || exercise == nullptr) return;
   title_->setText(QString::fromStdString(exercise->title));
+  setPlace_->setVisible(walk_.has_value());
+  if (walk_) {
+    setPlace_->setText(QString::fromStdString(walk_->set.title) + ": " + SetPlaceWords() +
+                       (attempt_.Place().exam ? " (exam)" : ""));
+  }
+  timeLeft_->setVisible(countdown_ != nullptr);
   complaint_->setText("The owner says: \u201c" + QString::fromStdString(exercise->complaint) +
                       "\u201d");
   QStringList allowed;
@@ -426,6 +691,9 @@ void TPracticeDesk::RefreshPanel() {
   readingList_->clear();
   readingList_->addItems(attempt_.Readings());
   if (readingList_->count() > 0) readingList_->scrollToBottom();
+  const QStringList calls = attempt_.Calls();
+  callsText_->setText(calls.isEmpty() ? QString("Calls: none")
+                                      : QString("Calls:\n") + calls.join("\n"));
   const QStringList hints = attempt_.HintTexts();
   hintsText_->setText(hints.isEmpty()
                           ? QString("Hints taken: none")
@@ -445,7 +713,10 @@ void TPracticeDesk::RefreshActions() {
   end_->setEnabled(on);
   mend_->setEnabled(!on && Following());
   open_->setEnabled(unit_() != nullptr);
-  faultsAction_->setEnabled(unit_() != nullptr);
+  openSet_->setEnabled(unit_() != nullptr);
+  nextInSet_->setEnabled(walk_.has_value());
+  // The teacher's tool, outside attempts only: it would show the faults.
+  faultsAction_->setEnabled(unit_() != nullptr && !on);
 }
 
 void TPracticeDesk::Announce(const QString& text) {

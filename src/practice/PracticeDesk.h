@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "practice/Attempt.h"
+#include "practice/ExerciseSet.h"
+#include "practice/Results.h"
 
 class QAction;
 class QDockWidget;
@@ -20,6 +22,7 @@ class QMenu;
 class QAccessibleEvent;
 class QPainter;
 class QActionGroup;
+class QTimer;
 class TCircuit;
 class TModelView;
 struct TDiagram;
@@ -49,8 +52,21 @@ class TPracticeDesk : public QObject {
   // Opens an exercise and starts it; `draw` picks the fault of a "one at random" list (none:
   // at random). A file that cannot be used raises EPlatformError naming it, and changes nothing.
   void OpenExercise(const TFileName& path, std::optional<unsigned> draw = std::nullopt);
-  // Puts these faults in instead of the exercise's (with none running: starts a practice of
-  // its own on them, every tool allowed).
+  // Opens a set (docs/sets.md) and walks through it: its first item starts at once; each
+  // exercise's end offers the next (Practice > Next in set), and the last one's end the set's
+  // summary. A file that cannot be used raises EPlatformError naming it, and changes nothing.
+  void OpenSet(const TFileName& path);
+  // The next item of the set being walked through (the attempt running ends as given up).
+  void NextInSet();
+  // Where the set stands: "Exercise 3 of 8" ("" outside a set).
+  QString SetPlaceWords() const;
+  bool InSet() const { return walk_.has_value(); }
+  // How a set's lesson is opened (the window's lessons); without one, a lesson is skipped.
+  void SetOpenLesson(std::function<void(const TFileName&)> open) { openLesson_ = std::move(open); }
+  void AskSet();
+
+  // Starts a practice of its own on these faults, every tool allowed (a teacher's tool: refused
+  // while an attempt runs, whose faults nothing shows or changes).
   void PutInFaults(const std::vector<TFault>& faults);
   bool Running() const { return attempt_.Running(); }
   const TExercise* Exercise() const { return attempt_.Exercise(); }
@@ -75,9 +91,10 @@ class TPracticeDesk : public QObject {
   // the reading in words, as the panel shows it; empty when the tool is not allowed.
   QString Probe(TTool tool, int point, int second);
   void TakeHint();
-  // Calls a fault: true when it is one of the faults put in, which ends the attempt.
+  // Calls a fault: true when it is one of the faults put in; the call of the last of them
+  // ends the attempt.
   bool CallFault(const TFault& fault);
-  // Ends the attempt (without the right call: score 0). The faults stay in, now shown where
+  // Ends the attempt (each fault found scores its share; none found, 0). The faults stay in, now shown where
   // they are, until they are mended.
   void EndExercise();
   // Takes the faults out after an attempt: the unit goes back to the rules alone.
@@ -91,8 +108,30 @@ class TPracticeDesk : public QObject {
   QLabel* Live() const { return live_; }
   QStringList Readings() const { return attempt_.Readings(); }
   std::optional<int> LastScore() const { return attempt_.LastScore(); }
-  // Where the attempts are written: attempts.csv in the user's data folder.
-  static QString AttemptsFile() { return TAttempt::AttemptsFile(); }
+  // The results file of the present learner on this computer (docs/results.md); "" before
+  // a learner is known.
+  QString ResultsFile() const { return attempt_.ResultsFile(); }
+
+  // Who is practising: the learner remembered for this user account, asked for once when
+  // Practice first needs it (`ask` replaces the question, for tests and for the window).
+  using TLearnerAsk = std::function<std::optional<TLearner>()>;
+  void SetLearnerAsk(TLearnerAsk ask) { learnerAsk_ = std::move(ask); }
+  // The learner, asking where none is known; nothing when the question was cancelled.
+  std::optional<TLearner> Learner();
+  // Practice > Learner…: asks again (with the present answers filled in).
+  void ChangeLearner();
+  // Practice > Results folder…: where every learner's results file goes on this account.
+  void AskResultsFolder();
+  // A lesson's run, written to the learner's results file like an attempt (asks for the
+  // learner where none is known). What went wrong is said in the error box.
+  void RecordLessonRun(const QString& file, const QString& title, int stepsDone, int steps,
+                       int questionsRight, int questionsWrong, double seconds, bool completed);
+  // The window is about to close: with an attempt running, asks whether to leave it (then it
+  // is written down as left by closing the window). True when the window may close.
+  bool MayClose();
+  using TQuestion = std::function<bool(const QString& text)>;
+  // How MayClose asks (by default a box with Close and Cancel).
+  void SetQuestion(TQuestion question) { question_ = std::move(question); }
 
   void SetEventSink(TEventSink sink) { sink_ = std::move(sink); }
   // Where the end's message goes (by default a box that does not hold up the window).
@@ -119,10 +158,15 @@ class TPracticeDesk : public QObject {
   void BuildPanel();
   void BuildLookup();
   // Starts an attempt (ending one still running as given up) and shows it.
-  void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName);
+  void Start(TExercise exercise, std::vector<TFault> faults, const QString& fileName,
+             TAttemptPlace place = {});
   // Ends a running attempt, shows its result and says it.
-  void Finish(bool solved);
+  void Finish(TAttempt::TEnd end);
   void RefreshPanel();
+  void EndSet();
+  void LeaveSet();
+  void StartCountdown(int minutes);
+  void CountdownTick();
   void RefreshActions();
   void Announce(const QString& text);
   void ShowMessage(const QString& text);
@@ -138,10 +182,26 @@ class TPracticeDesk : public QObject {
   TEventSink sink_;
   TMessageSink message_;
   TBeforeFaults beforeFaults_;
+  TLearnerAsk learnerAsk_;
+  std::function<void(const TFileName&)> openLesson_;
+  // A set being walked through: the set, its file, the item at hand, the results so far
+  // (with their faults, told at the end).
+  struct TSetWalk {
+    TExerciseSet set;
+    TFileName file;
+    int at = -1;
+    QStringList results;
+  };
+  std::optional<TSetWalk> walk_;
+  std::unique_ptr<QTimer> countdown_;
+  QDateTime deadline_;
+  TQuestion question_;
   TAttempt attempt_;
 
   QMenu* menu_ = nullptr;
   QAction* open_ = nullptr;
+  QAction* openSet_ = nullptr;
+  QAction* nextInSet_ = nullptr;
   QAction* faultsAction_ = nullptr;
   QActionGroup* toolGroup_ = nullptr;
   std::array<QAction*, ToolCount> tools_{};
@@ -151,12 +211,18 @@ class TPracticeDesk : public QObject {
   QAction* call_ = nullptr;
   QAction* end_ = nullptr;
   QAction* mend_ = nullptr;
+  QAction* learner_ = nullptr;
+  QAction* resultsFolder_ = nullptr;
+  QAction* classResults_ = nullptr;
 
   QDockWidget* dock_ = nullptr;
+  QLabel* setPlace_ = nullptr;
+  QLabel* timeLeft_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* complaint_ = nullptr;
   QLabel* toolsText_ = nullptr;
   QListWidget* readingList_ = nullptr;
+  QLabel* callsText_ = nullptr;
   QLabel* hintsText_ = nullptr;
   QLabel* result_ = nullptr;
   QLabel* live_ = nullptr;

@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +30,27 @@ QComboBox* NameChooser(QWidget* parent, const QStringList& names) {
   combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
   combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   return combo;
+}
+
+// A row of a form: the label (with its Alt letter) names the field, also for screen readers,
+// which otherwise read an editable field by its text. The field's own editor (an editable
+// list's or a spin box's line) gets the name too.
+void AddLabelledRow(QFormLayout& form, const QString& label, QWidget* field) {
+  form.addRow(label, field);
+  QString name = label;
+  name.remove('&');
+  if (name.endsWith(':')) name.chop(1);
+  field->setAccessibleName(name);
+  for (QLineEdit* line : field->findChildren<QLineEdit*>()) line->setAccessibleName(name);
+}
+
+// OK and Cancel with texts of our own: a desktop's theme may give Cancel an Alt letter that
+// another field of the dialog already has.
+QDialogButtonBox* DialogButtons(QWidget* parent, const QString& ok) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent);
+  buttons->button(QDialogButtonBox::Ok)->setText(ok);
+  buttons->button(QDialogButtonBox::Cancel)->setText("Cancel");
+  return buttons;
 }
 
 // A fault's kind, place, contact and ohms, with the message of what does not fit.
@@ -52,11 +75,11 @@ class TFaultEditor : public QWidget {
     ohms_->setDecimals(1);
     ohms_->setValue(nominal::HighResistanceOhms);
     ohms_->setSuffix(" ohm");
-    form->addRow("Fault &kind:", kind_);
-    form->addRow("&Wire or part:", place_);
-    form->addRow("&Contact:", contact_);
+    AddLabelledRow(*form, "Fault &kind:", kind_);
+    AddLabelledRow(*form, "&Wire or part:", place_);
+    AddLabelledRow(*form, "Con&tact:", contact_);
     if (use == TUse::PutIn)
-      form->addRow("&Resistance:", ohms_);
+      AddLabelledRow(*form, "Re&sistance:", ohms_);
     else
       ohms_->hide();
     contactLabel_ = form->labelForField(contact_);
@@ -68,6 +91,15 @@ class TFaultEditor : public QWidget {
 
   QComboBox& Kind() { return *kind_; }
   QComboBox& Place() { return *place_; }
+
+  // Shows this fault in the fields.
+  void Show(const TFault& fault) {
+    kind_->setCurrentIndex(static_cast<int>(fault.kind));
+    place_->setCurrentText(OnWire(fault.kind) ? QString("W%1").arg(fault.wire)
+                                              : QString(Part(fault.part).name));
+    if (fault.kind == TFaultKind::ContactOpen) contact_->setValue(fault.contact);
+    if (fault.kind == TFaultKind::HighResistance) ohms_->setValue(fault.ohms);
+  }
 
   // The fault, or the reason it cannot be one.
   std::optional<TFault> Fault(QString& error) const {
@@ -155,13 +187,43 @@ QLabel* ErrorLabel(QWidget* parent) {
 
 }  // namespace
 
+std::vector<TSymptomFault> SymptomFaults(const QString& exercisesFolder) {
+  std::vector<TSymptomFault> named;
+  const QDir folder(exercisesFolder);
+  for (const QString& file : folder.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+    const TExerciseRead read = ReadExerciseFile(folder.absoluteFilePath(file));
+    if (!read.exercise) continue;
+    for (const TFault& fault : read.exercise->faults) {
+      named.push_back({QString::fromStdString(read.exercise->title), fault});
+    }
+  }
+  return named;
+}
+
 std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
-                                                    const std::vector<TFault>& current) {
+                                                    const std::vector<TFault>& current,
+                                                    const std::vector<TSymptomFault>& symptoms) {
   QDialog dialog(parent);
   dialog.setObjectName("putInFaults");
   dialog.setWindowTitle("Put in faults");
   auto* layout = new QVBoxLayout(&dialog);
+  // A fault by the symptom it gives (as the shipped exercises name them), or by kind and place.
+  auto* bySymptom = new QComboBox(&dialog);
+  bySymptom->setObjectName("faultSymptom");
+  bySymptom->addItem("(choose by kind and place below)");
+  for (const TSymptomFault& named : symptoms) {
+    bySymptom->addItem(QString("%1: %2").arg(named.symptom,
+                                             QString::fromStdString(DescribeFault(named.fault))));
+  }
+  auto* symptomForm = new QFormLayout;
+  AddLabelledRow(*symptomForm, "By s&ymptom:", bySymptom);
+  layout->addLayout(symptomForm);
   auto* editor = new TFaultEditor(&dialog, TFaultEditor::TUse::PutIn);
+  QObject::connect(bySymptom, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
+    if (index >= 1 && index <= static_cast<int>(symptoms.size())) {
+      editor->Show(symptoms[static_cast<std::size_t>(index - 1)].fault);
+    }
+  });
   auto* add = new QPushButton("&Add", &dialog);
   add->setObjectName("faultAdd");
   auto* list = new QListWidget(&dialog);
@@ -170,7 +232,7 @@ std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
   auto* remove = new QPushButton("&Remove", &dialog);
   remove->setObjectName("faultRemove");
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  auto* buttons = DialogButtons(&dialog, "OK");
   layout->addWidget(editor);
   layout->addWidget(add);
   layout->addWidget(new QLabel("Faults put in:", &dialog));
@@ -215,8 +277,7 @@ std::optional<TFault> AskFaultToCall(QWidget* parent) {
   auto* layout = new QVBoxLayout(&dialog);
   auto* editor = new TFaultEditor(&dialog, TFaultEditor::TUse::Call);
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText("&Call");
+  auto* buttons = DialogButtons(&dialog, "&Call");
   layout->addWidget(editor);
   layout->addWidget(error);
   layout->addWidget(buttons);
@@ -263,11 +324,12 @@ std::optional<TProbeChoice> AskProbePoints(QWidget* parent, const TCircuit& circ
   second->setObjectName("probeSecond");
   second->setCurrentIndex(static_cast<int>(names.indexOf("Ground")));
   QLabel* error = ErrorLabel(&dialog);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText("&Measure");
-  form->addRow("&Point (red lead; the clamp: a point on its wire):", first);
-  form->addRow("&Second point (black lead; the lamp's clip: Ground or Battery +):", second);
-  form->addRow("&Tool:", tools);
+  auto* buttons = DialogButtons(&dialog, "&Measure");
+  // The tool first, in the form and in the Tab order; the point has the keyboard at the start.
+  AddLabelledRow(*form, "&Tool:", tools);
+  AddLabelledRow(*form, "&Point (red lead; the clamp: a point on its wire):", first);
+  AddLabelledRow(*form, "&Second point (black lead; the lamp's clip: Ground or Battery +):",
+                 second);
   form->addRow(error);
   form->addRow(buttons);
 

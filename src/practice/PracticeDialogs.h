@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -10,10 +11,19 @@ class TCircuit;
 
 // The Practice menu's dialogs. Each returns nothing when cancelled.
 
-// A teacher's faults put in by hand: a list, each a fault kind, a wire or part, and ohms
-// where they apply; starts from `current`.
+// A fault named by the symptom it gives: an exercise's title and one of its faults.
+struct TSymptomFault {
+  QString symptom;
+  TFault fault;
+};
+// The faults of the exercises in a folder, each under its exercise's title.
+std::vector<TSymptomFault> SymptomFaults(const QString& exercisesFolder);
+
+// A teacher's faults put in by hand: a list, each chosen by its symptom or as a fault kind, a
+// wire or part, and ohms where they apply; starts from `current`.
 std::optional<std::vector<TFault>> AskFaultsToPutIn(QWidget* parent,
-                                                    const std::vector<TFault>& current);
+                                                    const std::vector<TFault>& current,
+                                                    const std::vector<TSymptomFault>& symptoms);
 
 // The mechanic's call: a part or wire and a fault kind.
 std::optional<TFault> AskFaultToCall(QWidget* parent);

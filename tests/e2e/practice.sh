@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A fault-finding exercise started from the command line, done with the keyboard: two test
+# A fault-finding exercise started from the command line, done with the keyboard: the learner
+# asked for once (name and e-mail address), two test
 # lamp readings taken from the Practice menu's point list (the live end of the broken wire
-# lights the lamp, the dead end does not), the fault called, and the score read from the
-# window over the accessibility bus. Skips (status 77) where the accessibility bus or its
+# lights the lamp, the dead end does not), the fault called, the score read from the window
+# over the accessibility bus, and the result found in the learner's results file. Skips (status 77) where the accessibility bus or its
 # Python bindings are missing.
 source "$(dirname "$0")/lib.sh"
 
@@ -10,12 +11,26 @@ skip_without_accessibility_bus
 e2e_setup 250
 
 start_accessibility_bus
-# The attempts file goes to a data folder of the test's own.
+# The results file and the remembered learner go to folders of the test's own.
 export XDG_DATA_HOME="$WORK_DIR/data"
+export XDG_CONFIG_HOME="$WORK_DIR/config"
 run="$(copy_run_folder)"
 exercise=exercises/01-upper-temperature-dead.json
 [ -f "$run/$exercise" ] || fail "no exercises in the run folder"
 start_program "$run" "./acu-wiring --exercise $exercise"
+
+# Practice asks once who is practising: the name has the keyboard; Tab to the address.
+learner_asked() { window_titled "Who is practising" >/dev/null; }
+wait_until 15 "the question who is practising" learner_asked
+read -r learner_wid learner_x learner_y _ <<<"$(window_titled "Who is practising")"
+xdotool mousemove "$((learner_x + 20))" "$((learner_y + 20))"
+xdotool windowfocus --sync "$learner_wid"
+xdotool type --delay 30 "Learner One"
+xdotool key Tab
+xdotool type --delay 30 "Learner.One@example.org"
+xdotool key Return
+learner_gone() { ! learner_asked; }
+wait_until 10 "the question to close" learner_gone
 # The Practice panel widens the window: the window is found by its title alone.
 wait_until 15 "the main window" find_main_window any
 
@@ -74,11 +89,13 @@ score_read() { find_accessible label 'Score: 100 of 100' | grep -q .; }
 wait_until 10 "the score in the Practice panel" score_read
 [ -n "${E2E_OUTPUT_DIR:-}" ] && import -window root "$E2E_OUTPUT_DIR/practice-score.png"
 
-attempts="$XDG_DATA_HOME/acu-wiring/acu-wiring/attempts.csv"
-[ -f "$attempts" ] || attempts="$(find "$XDG_DATA_HOME" -name attempts.csv | head -n 1)"
-[ -f "$attempts" ] || fail "no attempts file under $XDG_DATA_HOME"
-grep -q '^01-upper-temperature-dead.json,.*,2,1,0,100$' "$attempts" ||
-  fail "the attempt is not written down: $(cat "$attempts")"
-
+# One line in the learner's results file, named by the address and the computer; the
+# header first, after the byte-order mark.
+results="$XDG_DATA_HOME/acu-wiring/acu-wiring/results-learner.one@example.org-$(hostname | tr -c 'A-Za-z0-9.@_\n-' '_').csv"
+[ -f "$results" ] || fail "no results file: $(find "$XDG_DATA_HOME" -type f)"
+[ "$(head -c 3 "$results" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "no byte-order mark"
+[ "$(wc -l <"$results")" -eq 2 ] || fail "not one result: $(cat "$results")"
+grep -q '^Learner One,Learner.One@example.org,,.*,exercise,01-upper-temperature-dead.json,.*,all found,W52: open wire,found,2,1,0,50,50,,0,0,100,' "$results" ||
+  fail "the attempt is not written down: $(cat "$results")"
 program_running || fail "the program ended by itself"
 log "ok"

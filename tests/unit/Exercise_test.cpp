@@ -73,6 +73,9 @@ TEST(Exercise, ReaderNamesTheFileAndWhatIsWrong) {
       {R"({"format": 1, "title": "T", "complaint": "C", "faults": [{"kind": "blown fuse",
           "part": "Fuse 11"}], "tools": ["ohmmeter"], "start": {"upper selector": 7}})",
        "x.json: field \"start.upper selector\": must be a whole number from -4 to 4"},
+      {R"({"format": 1, "title": "T", "complaint": "C", "faults": [{"kind": "blown fuse",
+          "part": "Fuse 11"}], "tools": ["ohmmeter"], "show flow": "no"})",
+       "x.json: field \"show flow\": must be true or false"},
   };
   for (const auto& c : cases) {
     const TExerciseRead read = ReadExercise(QByteArray::fromStdString(c.text), "x.json");

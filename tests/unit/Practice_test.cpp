@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,7 +36,10 @@
 #include "explore/Explorer.h"
 #include "model/ACUmodellmodul.h"
 #include "model/WireTable.h"
+#include "platform/QtColour.h"
+#include "practice/Learner.h"
 #include "practice/PracticeDesk.h"
+#include "practice/Results.h"
 #include "view/ModelView.h"
 #include "view/TrackBar.h"
 
@@ -65,9 +70,23 @@ class PracticeTest : public ::testing::Test {
  protected:
   PracticeTest() : directory_(folder_.Path()) {
     QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(TPracticeDesk::AttemptsFile());
+    RememberLearner(learner_);
+    SetResultsFolder(QString::fromStdString((folder_.Path() / "results").string()));
   }
-  ~PracticeTest() override { QFile::remove(TPracticeDesk::AttemptsFile()); }
+  ~PracticeTest() override { SetResultsFolder({}); }
+
+  // The results file of the learner on this computer, and the lines written to it.
+  static QString ResultsPath() {
+    return QDir(ResultsFolder()).absoluteFilePath(ResultsFileName(learner_, ComputerName()));
+  }
+  static std::vector<TResultLine> Written() {
+    QFile file(ResultsPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    std::vector<TResultLine> lines;
+    const QString problem = ReadResultsBytes(file.readAll(), lines);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    return lines;
+  }
 
   std::unique_ptr<TfrmMain> Open() {
     auto window = std::make_unique<TfrmMain>(reporter_, TAudioOutput::Silent);
@@ -78,6 +97,7 @@ class PracticeTest : public ::testing::Test {
     return window;
   }
 
+  static inline const TLearner learner_{"Learner One", "Learner.One@example.org", ""};
   TDataFolder folder_;
   TScopedWorkingDirectory directory_;
   TRecordingReporter reporter_;
@@ -116,7 +136,10 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
   for (QAction* action : practice.Menu().actions()) {
     if (action->isSeparator()) continue;
     const QString text = action->text().remove('&');
-    const bool free = text.startsWith("Open exercise") || text.startsWith("Put in faults");
+    const bool free = text.startsWith("Open exercise") || text.startsWith("Put in faults") ||
+                      text.startsWith("Open set") || text.startsWith("Learner") ||
+                      text.startsWith("Results folder") ||
+                      text.startsWith("Class results");
     EXPECT_EQ(action->isEnabled(), free) << action->text().toStdString();
   }
   EXPECT_EQ(practice.Dock(), nullptr);
@@ -161,6 +184,12 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
 
   // Only the allowed tools; the ohmmeter is not one here.
   EXPECT_TRUE(practice.Probe(TTool::Ohmmeter, 0, 1).isEmpty());
+  // The fed end reads as on a sound unit; the far end, dead, is what tells the break.
+  const QPoint far = OnWire(52, 0);
+  EXPECT_TRUE(practice
+                  .Probe(TTool::TestLamp, PointOnWire(practice.Circuit(), 52, far.x(), far.y()),
+                         practice.Attempt().GroundPoint())
+                  .endsWith(": off"));
 
   // A wrong call, then the right one: the score halves once.
   TFault wrong;
@@ -181,13 +210,22 @@ TEST_F(PracticeTest, AnExerciseIsProbedCalledScoredAndWrittenDown) {
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].startsWith("Score: 50 of 100"));
 
-  QFile attempts(TPracticeDesk::AttemptsFile());
-  ASSERT_TRUE(attempts.open(QIODevice::ReadOnly | QIODevice::Text));
-  const QStringList lines = QString::fromUtf8(attempts.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[0], AttemptsHeader());
-  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[1].endsWith(",1,2,0,50")) << lines[1].toStdString();
+  EXPECT_EQ(practice.ResultsFile(), ResultsPath());
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  const TResultLine& line = written[0];
+  EXPECT_EQ(line.learner.email, learner_.email);
+  EXPECT_EQ(line.item, "01-upper-temperature-dead.json");
+  EXPECT_EQ(line.ended, "all found");
+  EXPECT_EQ(line.faults, QStringList{"W52: open wire"});
+  EXPECT_EQ(line.found, QStringList{"found"});
+  EXPECT_EQ(line.readings.size(), 2);
+  EXPECT_EQ(line.calls, (QStringList{"W53: open wire: wrong", "W52: open wire: found"}));
+  EXPECT_EQ(line.wrongCalls, 1);
+  EXPECT_DOUBLE_EQ(line.efficiency, 50.0);
+  EXPECT_DOUBLE_EQ(line.tidiness, 50.0);
+  EXPECT_EQ(line.score, 50);
+  EXPECT_FALSE(line.exam);
 }
 
 // With a probe tool in hand a click on a wire probes it and pins no trace; with none, it
@@ -377,6 +415,9 @@ TEST_F(PracticeTest, HintsAreShownOnceEachAndCostTheirPrice) {
   for (const THint& hint : hints)
     EXPECT_NE(shown->text().indexOf(QString::fromStdString(hint.text)), -1);
   EXPECT_EQ(practice.Live()->accessibleName(), "No more hints");
+  const QPoint far = OnWire(52, 0);
+  practice.Probe(TTool::TestLamp, PointOnWire(practice.Circuit(), 52, far.x(), far.y()),
+                 practice.Attempt().GroundPoint());
   TFault right;
   right.kind = TFaultKind::OpenWire;
   right.wire = 52;
@@ -503,11 +544,11 @@ TEST_F(PracticeTest, PracticeItemsHaveKeysOfTheirOwn) {
   }
 }
 
-// An attempt that cannot be written (here the attempts file's name is taken by a folder) is
+// An attempt that cannot be written (here the results file's name is taken by a folder) is
 // said in a box and kept, and written with the next attempt once the file can be written.
 TEST_F(PracticeTest, AnAttemptThatCannotBeWrittenIsKeptForTheNext) {
   auto window = Open();
-  const QString path = TPracticeDesk::AttemptsFile();
+  const QString path = ResultsPath();
   ASSERT_TRUE(QDir().mkpath(path));
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
@@ -516,16 +557,13 @@ TEST_F(PracticeTest, AnAttemptThatCannotBeWrittenIsKeptForTheNext) {
   EXPECT_NE(reporter_.shown[0].find("cannot be written (is a folder, not a file)"),
             std::string::npos)
       << reporter_.shown[0];
-  EXPECT_NE(reporter_.shown[0].find("The attempt is kept"), std::string::npos);
+  EXPECT_NE(reporter_.shown[0].find("The result is kept"), std::string::npos);
   ASSERT_TRUE(QDir(path).removeRecursively());
   window->OpenExercise(ShippedExercise("03-dies-on-cold-side.json"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], AttemptsHeader());
-  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[2].startsWith("02-upper-lever-weak.json,")) << lines[2].toStdString();
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].item, "01-upper-temperature-dead.json");
+  EXPECT_EQ(written[1].item, "02-upper-lever-weak.json");
   EXPECT_EQ(reporter_.shown.size(), 1u);
 }
 
@@ -535,10 +573,319 @@ TEST_F(PracticeTest, AnAttemptLeftForAnotherIsWrittenDown) {
   window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
   window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
   ASSERT_TRUE(window->Practice()->Running());
-  QFile file(TPracticeDesk::AttemptsFile());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[1].startsWith("01-upper-temperature-dead.json,")) << lines[1].toStdString();
-  EXPECT_TRUE(lines[1].endsWith(",0")) << lines[1].toStdString();
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].item, "01-upper-temperature-dead.json");
+  EXPECT_EQ(written[0].ended, "given up");
+  EXPECT_EQ(written[0].found, QStringList{"not found"});
+  EXPECT_EQ(written[0].score, 0);
+}
+
+// While an attempt runs nothing shows or changes its faults: the teacher's Put in faults is
+// off and refused; it comes back once the attempt ends.
+TEST_F(PracticeTest, AnAttemptsFaultsCannotBeSeenOrChangedWhileItRuns) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  QAction* putIn = nullptr;
+  for (QAction* item : practice.Menu().actions()) {
+    if (item->text().remove('&') == "Put in faults\u2026") putIn = item;
+  }
+  ASSERT_NE(putIn, nullptr);
+  EXPECT_TRUE(putIn->isEnabled());
+  window->OpenExercise(ShippedExercise("07-cold-on-red.json"));
+  ASSERT_TRUE(practice.Running());
+  EXPECT_FALSE(putIn->isEnabled());
+  const std::vector<TFault> drawn = practice.Faults();
+  TFault other;
+  other.wire = 99;
+  EXPECT_THROW(practice.PutInFaults({other}), std::exception);
+  EXPECT_EQ(practice.Faults(), drawn);
+  EXPECT_TRUE(practice.Running());
+  practice.EndExercise();
+  EXPECT_TRUE(putIn->isEnabled());
+}
+
+namespace {
+
+// A dialog's Alt letters (labels and buttons), each labelled field's name for a screen reader
+// where it is not its label's text, and the order Tab takes through the labelled fields.
+struct TDialogLook {
+  std::vector<QString> letters;
+  std::map<QString, QString> misnamed;  // the field's object name -> what a reader says
+  std::vector<QString> tabOrder;        // object names of the labelled fields
+};
+
+TDialogLook LookAt(QDialog& dialog) {
+  TDialogLook look;
+  const auto letter = [&look](const QString& text) {
+    const qsizetype at = text.indexOf('&');
+    if (at >= 0 && at + 1 < text.size()) look.letters.push_back(text.mid(at + 1, 1).toLower());
+  };
+  std::vector<QWidget*> fields;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->buddy() == nullptr || !label->isVisibleTo(&dialog)) continue;
+    letter(label->text());
+    QWidget* field = label->buddy();
+    fields.push_back(field);
+    QString expected = label->text().remove('&');
+    if (expected.endsWith(':')) expected.chop(1);
+    // The field is labelled by its label (on this platform a list's name is its value, and a
+    // screen reader reads the label through this relation); the editor inside an editable
+    // field, where the keyboard lands, says the label itself.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    bool labelled = face != nullptr && face->text(QAccessible::Name) == expected;
+    if (face != nullptr) {
+      for (const auto& [other, relation] : face->relations(QAccessible::Label)) {
+        labelled = labelled || other->text(QAccessible::Name) == label->text().remove('&');
+      }
+    }
+    if (!labelled) look.misnamed[field->objectName()] = "without its label";
+    for (QLineEdit* child : field->findChildren<QLineEdit*>()) {
+      QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(child);
+      if (inner != nullptr && inner->text(QAccessible::Name) != expected)
+        look.misnamed[field->objectName()] = inner->text(QAccessible::Name);
+    }
+  }
+  for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+    if (button->isVisibleTo(&dialog)) letter(button->text());
+  }
+  QWidget* at = &dialog;
+  for (int step = 0; step < 200; ++step) {
+    at = at->nextInFocusChain();
+    if (at == &dialog) break;
+    if (!(at->focusPolicy() & Qt::TabFocus)) continue;
+    for (QWidget* field : fields) {
+      if ((at == field || field->isAncestorOf(at)) &&
+          (look.tabOrder.empty() || look.tabOrder.back() != field->objectName()))
+        look.tabOrder.push_back(field->objectName());
+    }
+  }
+  return look;
+}
+
+}  // namespace
+
+// Each Practice dialog has one Alt letter for each thing (Call's field Contact and its button
+// Call used to share one), names every field by its label for a screen reader (not by the
+// text in it), and Probe a point has the tool first in the Tab order.
+TEST_F(PracticeTest, DialogsHaveOneAltLetterEachAndFieldsNamedByTheirLabels) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  std::map<std::string, TDialogLook> looks;
+  const auto look = [&looks](const char* name) {
+    QTimer::singleShot(0, [&looks, name] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << name;
+      looks[name] = LookAt(*dialog);
+      dialog->reject();
+    });
+  };
+  look("put in");
+  practice.AskFaults();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  look("call");
+  practice.AskCall();
+  look("probe");
+  practice.AskProbe();
+  look("learner");
+  practice.ChangeLearner();
+  ASSERT_EQ(looks.size(), 4u);
+  for (const auto& [name, seen] : looks) {
+    const std::set<QString> unique(seen.letters.begin(), seen.letters.end());
+    EXPECT_EQ(unique.size(), seen.letters.size()) << name;
+    for (const auto& [field, spoken] : seen.misnamed) {
+      ADD_FAILURE() << name << ": " << field.toStdString() << " is read as \""
+                    << spoken.toStdString() << "\"";
+    }
+  }
+  EXPECT_EQ(looks["call"].tabOrder,
+            (std::vector<QString>{"faultKind", "faultPlace", "faultContact"}));
+  EXPECT_EQ(looks["probe"].tabOrder,
+            (std::vector<QString>{"probeTool", "probeFirst", "probeSecond"}));
+}
+
+// A set under exam conditions: its exercises in order ("Exercise 2 of 3"), no hints, a
+// countdown, the same fault for everyone (the seed's pick), nothing marking the faults and
+// the faults not found left out of each result until the set ends, results marked as exam
+// results in the set.
+TEST_F(PracticeTest, ASetUnderExamConditionsWalksThroughItsExercises) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  const QString set = QString::fromStdString(
+      (std::filesystem::path(ACU_FIXTURE_DIR).parent_path().parent_path() / "assets" / "sets" /
+       "test.json")
+          .string());
+  window->OpenSet(set);
+  ASSERT_TRUE(reporter_.shown.empty()) << reporter_.shown[0];
+  ASSERT_TRUE(practice.Running());
+  EXPECT_EQ(practice.SetPlaceWords(), "Exercise 1 of 3");
+  EXPECT_EQ(practice.Dock()->findChild<QLabel*>("practiceSetPlace")->text(),
+            "Fault-finding test: Exercise 1 of 3 (exam)");
+  EXPECT_TRUE(practice.Dock()->findChild<QLabel*>("practiceTimeLeft")->text().startsWith(
+      "Time left: 1"));
+  EXPECT_FALSE(practice.Attempt().HintsLeft());
+  const QString first = QString::fromStdString(DescribeFault(practice.Faults().at(0)));
+  for (int item = 1; item <= 3; ++item) {
+    ASSERT_TRUE(practice.Running()) << item;
+    EXPECT_EQ(practice.SetPlaceWords(), QString("Exercise %1 of 3").arg(item));
+    if (item == 3) {
+      // "One at random", drawn by the set's seed: the same on every computer.
+      const TExerciseRead read = ReadExerciseFile(ShippedExercise("12-tap-one-of-two.json"));
+      ASSERT_TRUE(read.exercise.has_value());
+      EXPECT_EQ(practice.Faults(), read.exercise->FaultsFor(2027));
+    }
+    const QString fault = QString::fromStdString(DescribeFault(practice.Faults().at(0)));
+    practice.EndExercise();
+    EXPECT_FALSE(practice.Following()) << "nothing marks where the faults lay";
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_.back().contains("Not found: one fault (told when the set ends)"))
+        << messages_.back().toStdString();
+    EXPECT_FALSE(messages_.back().contains(fault)) << messages_.back().toStdString();
+    practice.NextInSet();
+  }
+  EXPECT_FALSE(practice.InSet());
+  EXPECT_TRUE(messages_.back().startsWith("Set finished: Fault-finding test"));
+  EXPECT_TRUE(messages_.back().contains(first)) << "told at the end";
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 3u);
+  for (int item = 0; item < 3; ++item) {
+    EXPECT_TRUE(written[item].exam);
+    EXPECT_EQ(written[item].set, "Fault-finding test");
+    EXPECT_EQ(written[item].setPlace, item + 1);
+    EXPECT_EQ(written[item].setLength, 3);
+  }
+}
+
+// "show flow": false hides the dashes on the screen while the attempt runs: frames of other
+// phases look the same; they move again once it ends.
+TEST_F(PracticeTest, AnExerciseMayHideTheFlowWhileItRuns) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  const QString path = QDir::current().filePath("hidden.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": 1, "title": "T", "complaint": "C", "tools": ["voltmeter"],
+                 "faults": [{"kind": "open wire", "wire": "W52"}], "show flow": false})");
+  file.close();
+  const auto moves = [&window] {
+    const QImage before = window->View().grab().toImage();
+    for (int frame = 0; frame < 2; ++frame) window->Timer2Timer();
+    return window->View().grab().toImage() != before;
+  };
+  ASSERT_TRUE(moves());
+  window->OpenExercise(path);
+  ASSERT_TRUE(practice.Running());
+  ASSERT_TRUE(FlowOf(window->Unit()->State().FlowInputs(), 1).live);
+  EXPECT_FALSE(moves());
+  practice.EndExercise();
+  EXPECT_TRUE(moves());
+}
+
+// The teacher's dialog offers each shipped exercise's faults under its symptom (the exercise's
+// title); choosing one fills in its kind and place.
+TEST_F(PracticeTest, TheTeachersDialogOffersFaultsBySymptom) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  ASSERT_TRUE(QDir().mkpath("exercises"));
+  ASSERT_TRUE(QFile::copy(ShippedExercise("07-cold-on-red.json"), "exercises/07.json"));
+  ASSERT_TRUE(QFile::copy(ShippedExercise("02-upper-lever-weak.json"), "exercises/02.json"));
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* symptom = dialog->findChild<QComboBox*>("faultSymptom");
+    for (int i = 0; i < symptom->count(); ++i) offered << symptom->itemText(i);
+    for (int i = 1; i < symptom->count(); ++i) {
+      symptom->setCurrentIndex(i);
+      dialog->findChild<QPushButton*>("faultAdd")->click();
+    }
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  practice.AskFaults();
+  EXPECT_EQ(offered.mid(1),
+            (QStringList{"Top air lever pulled right out does next to nothing: W16: high "
+                         "resistance (30 ohm)",
+                         "Cold on the third red notch: Relay 2: coil open"}));
+  ASSERT_TRUE(practice.Running());
+  ASSERT_EQ(practice.Faults().size(), 2u);
+  EXPECT_EQ(DescribeFault(practice.Faults()[0]), "W16: high resistance (30 ohm)");
+  EXPECT_EQ(DescribeFault(practice.Faults()[1]), "Relay 2: coil open");
+}
+
+// A lesson's run, given as plain facts (as the lessons give them at the end of a run), goes
+// to the learner's results file like an attempt.
+TEST_F(PracticeTest, ALessonRunIsWrittenForTheLearner) {
+  auto window = Open();
+  window->Practice()->RecordLessonRun("2-heating.json", "Heating", 5, 8, 2, 1, 120.0, false);
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].kind, TResultLine::TKind::Lesson);
+  EXPECT_EQ(written[0].learner.email, learner_.email);
+  EXPECT_EQ(written[0].item, "2-heating.json");
+  EXPECT_EQ(written[0].ended, "left");
+  EXPECT_EQ(written[0].score, 63);
+  EXPECT_TRUE(reporter_.shown.empty());
+}
+
+// Closing the window mid-attempt asks first: kept open, the attempt goes on; closed, it is
+// written down as left by closing the window.
+TEST_F(PracticeTest, ClosingTheWindowMidAttemptAsksAndWritesItDown) {
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  ASSERT_TRUE(practice.Running());
+  QStringList asked;
+  bool close = false;
+  practice.SetQuestion([&](const QString& text) {
+    asked << text;
+    return close;
+  });
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(practice.Running());
+  EXPECT_TRUE(Written().empty());
+  close = true;
+  EXPECT_TRUE(window->close());
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[0].startsWith("An attempt is running.")) << asked[0].toStdString();
+  const std::vector<TResultLine> written = Written();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].ended, "window closed");
+}
+
+// Practice asks who is practising once: cancelled, nothing starts; answered, the attempt
+// starts, is written under that learner, and the next attempt does not ask again.
+TEST_F(PracticeTest, TheLearnerIsAskedOnce) {
+  RememberLearner({});
+  auto window = Open();
+  TPracticeDesk& practice = *window->Practice();
+  int asked = 0;
+  const auto answer = [&asked](bool give) {
+    QTimer::singleShot(0, [&asked, give] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ++asked;
+      if (!give) {
+        dialog->reject();
+        return;
+      }
+      dialog->findChild<QLineEdit*>("learnerName")->setText("Learner Two");
+      dialog->findChild<QLineEdit*>("learnerId")->setText("S-2");
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+  };
+  answer(false);
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(practice.Running());
+  answer(true);
+  window->OpenExercise(ShippedExercise("01-upper-temperature-dead.json"));
+  EXPECT_EQ(asked, 2);
+  ASSERT_TRUE(practice.Running());
+  EXPECT_TRUE(practice.ResultsFile().endsWith("/results-s-2-" + ComputerName() + ".csv"))
+      << practice.ResultsFile().toStdString();
+  window->OpenExercise(ShippedExercise("02-upper-lever-weak.json"));
+  EXPECT_EQ(asked, 2) << "asked once";
+  ASSERT_TRUE(RememberedLearner().has_value());
+  EXPECT_EQ(RememberedLearner()->id, "S-2");
 }

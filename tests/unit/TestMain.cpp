@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "practice/Learner.h"
+
 // Qt's font engine and timers need an application object; tests run on the offscreen
 // platform unless the environment says otherwise.
 int main(int argc, char** argv) {
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   const QTemporaryDir settingsFolder;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+  // Practice asks once who is practising: the tests practise as a learner of their own, so
+  // that no question waits for an answer.
+  RememberLearner({"Unit Test", "unit.test@example.org", ""});
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
