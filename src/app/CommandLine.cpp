@@ -39,6 +39,7 @@ enum class TOption {
   Legend,
   Caption,
   CableCodes,
+  WireNumbers,
   BlackAndWhite,
   Lesson,
   Exercise,
@@ -63,7 +64,8 @@ constexpr TOptionRow Options[] = {
     {TOption::Legend, "legend", nullptr, "put the legend beside the picture"},
     {TOption::Caption, "caption", nullptr, "put a caption in words beside the picture"},
     {TOption::CableCodes, "cable-codes", nullptr, "write the cable codes on the wires"},
-    {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
+    {TOption::WireNumbers, "wire-numbers", nullptr, "write each wire's number on it"},
+    {TOption::BlackAndWhite, "black-and-white", nullptr, "draw for paper without colour"},
     {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
@@ -246,12 +248,14 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   result.options.legend = given.Has(TOption::Legend) ? TShow::With : TShow::Without;
   result.options.caption = given.Has(TOption::Caption) ? TShow::With : TShow::Without;
   result.options.cableCodes = given.Has(TOption::CableCodes) ? TShow::With : TShow::Without;
+  result.options.wireNumbers = given.Has(TOption::WireNumbers) ? TShow::With : TShow::Without;
   result.options.ink = given.Has(TOption::BlackAndWhite) ? TInk::BlackAndWhite : TInk::Colour;
 
   // Options the chosen mode would leave unused.
   if (!given.Has(TOption::Export)) {
     for (const TOption option : {TOption::Scale, TOption::Legend, TOption::Caption,
-                                 TOption::CableCodes, TOption::BlackAndWhite}) {
+                                 TOption::CableCodes, TOption::WireNumbers,
+                                 TOption::BlackAndWhite}) {
       if (given.Has(option)) return fail(QString("%1 needs --export").arg(Dashed(Row(option))));
     }
     return result;
@@ -268,9 +272,6 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   const std::optional<TPictureFormat> format = PictureFormatOf(result.exportFile);
   if (format && *format != TPictureFormat::Png && given.Has(TOption::Scale)) {
     return fail("--scale is for a PNG; an SVG or a PDF has no scale");
-  }
-  if (format && *format == TPictureFormat::Png && given.Has(TOption::BlackAndWhite)) {
-    return fail("--black-and-white is for an SVG or a PDF; a PNG is drawn in colour");
   }
   return result;
 }
@@ -294,7 +295,8 @@ QString CommandLineHelp() {
       "      Opens the window (in the saved state, when a state file is given) and starts the\n"
       "      lesson or the fault-finding exercise.\n"
       "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
-      "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
+      "             [--legend] [--caption] [--cable-codes] [--wire-numbers]\n"
+      "             [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"
       "  acu-wiring --check-exercise FILE\n"
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"

@@ -11,7 +11,7 @@
 // The program's command line:
 //   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
-//              [--cable-codes] [--black-and-white]
+//              [--cable-codes] [--wire-numbers] [--black-and-white]
 //   acu-wiring --check-exercise EXERCISE-FILE
 //   acu-wiring --help | --version
 // The first opens the window in a saved state; the second writes a picture without a window;

@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "explore/Explorer.h"
-#include "keep/CableCodes.h"
+#include "keep/Labels.h"
 #include "keep/PictureDialogs.h"
 #include "platform/Errors.h"
 #include "view/ModelView.h"
@@ -26,6 +26,7 @@
 namespace {
 
 constexpr const char* CableCodesKey = "view/cableCodes";
+constexpr const char* WireNumbersKey = "view/wireNumbers";
 constexpr const char* StateFilter = "State files (*.acu-state *.json);;All files (*)";
 constexpr const char* StateSuffix = "acu-state";
 constexpr const char* PictureFilter =
@@ -63,8 +64,17 @@ TFileMenu::TFileMenu(TParts parts)
   cableCodes_->setCheckable(true);
   cableCodes_->setChecked(QSettings().value(CableCodesKey, false).toBool());
   parts_.viewMenu.addAction(cableCodes_);
-  parts_.view.AddOverlay([this, labels = CodeLabels()](QPainter& painter) {
-    if (cableCodes_->isChecked()) PaintCableCodes(painter, labels);
+  wireNumbers_ = NewAction(this, "&Wire numbers", QKeySequence());
+  wireNumbers_->setCheckable(true);
+  wireNumbers_->setChecked(QSettings().value(WireNumbersKey, false).toBool());
+  parts_.viewMenu.addAction(wireNumbers_);
+  // The labels over the view (never in the frame), placed once for the diagram.
+  parts_.view.AddOverlay([this](QPainter& painter) {
+    const TUnit* unit = parts_.unit();
+    const std::optional<TLabelKind> kind = LabelKindOf(
+        CableCodesShown() ? TShow::With : TShow::Without,
+        wireNumbers_->isChecked() ? TShow::With : TShow::Without);
+    if (unit != nullptr && kind) PaintLabels(painter, PlacedLabels(*kind, PartAreasOf(*unit)));
   });
 
   connect(open_, &QAction::triggered, this, [this] { AskOpen(); });
@@ -74,6 +84,10 @@ TFileMenu::TFileMenu(TParts parts)
   connect(copy_, &QAction::triggered, this, [this] { CopyPicture(); });
   connect(cableCodes_, &QAction::toggled, this, [this](bool shown) {
     QSettings().setValue(CableCodesKey, shown);
+    parts_.view.update();
+  });
+  connect(wireNumbers_, &QAction::toggled, this, [this](bool shown) {
+    QSettings().setValue(WireNumbersKey, shown);
     parts_.view.update();
   });
   for (QAction* action : {open_, save_, export_, print_, copy_})
@@ -127,6 +141,7 @@ bool TFileMenu::SaveState(const TFileName& path) {
 TPictureOptions TFileMenu::ViewOptions() const {
   TPictureOptions options;
   options.cableCodes = CableCodesShown() ? TShow::With : TShow::Without;
+  options.wireNumbers = wireNumbers_->isChecked() ? TShow::With : TShow::Without;
   if (const TExplorer* explorer = parts_.explorer()) options.pinnedWire = explorer->Pinned();
   return options;
 }

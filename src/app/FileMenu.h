@@ -17,8 +17,8 @@ class TViewControls;
 class TZoomArea;
 
 // The window's commands for keeping and sharing a state: File > Open state…, Save state…,
-// Export picture…, Print…; Edit > Copy picture; View > Cable codes (an overlay on the view,
-// remembered). Every command runs in the window's handler guard: a file that cannot be read
+// Export picture…, Print…; Edit > Copy picture; View > Cable codes and Wire numbers (labels
+// over the view, remembered). Every command runs in the window's handler guard: a file that cannot be read
 // or written is reported in one box and changes nothing.
 class TFileMenu : public QObject {
  public:
@@ -52,6 +52,7 @@ class TFileMenu : public QObject {
 
   bool CableCodesShown() const;
   QAction& CableCodesAction() const { return *cableCodes_; }
+  QAction& WireNumbersAction() const { return *wireNumbers_; }
   QAction& OpenAction() const { return *open_; }
   QAction& SaveAction() const { return *save_; }
   QAction& ExportAction() const { return *export_; }
@@ -76,5 +77,6 @@ class TFileMenu : public QObject {
   QAction* print_ = nullptr;
   QAction* copy_ = nullptr;
   QAction* cableCodes_ = nullptr;
+  QAction* wireNumbers_ = nullptr;
   QString folder_;  // where the last file was opened or saved; at first the documents folder
 };

@@ -32,8 +32,8 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
   QCheckBox* legend = addCheck("With the &legend", initial.legend == TShow::With);
   QCheckBox* caption = addCheck("With a &caption in words", initial.caption == TShow::With);
   QCheckBox* codes = addCheck("With the cable c&odes", initial.cableCodes == TShow::With);
+  QCheckBox* numbers = addCheck("With the wire &numbers", initial.wireNumbers == TShow::With);
   QCheckBox* blackAndWhite = addCheck("&Black and white", initial.ink == TInk::BlackAndWhite);
-  blackAndWhite->setEnabled(format != TPictureFormat::Png);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   form->addRow(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -45,8 +45,8 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
   options.legend = legend->isChecked() ? TShow::With : TShow::Without;
   options.caption = caption->isChecked() ? TShow::With : TShow::Without;
   options.cableCodes = codes->isChecked() ? TShow::With : TShow::Without;
-  options.ink =
-      blackAndWhite->isChecked() && blackAndWhite->isEnabled() ? TInk::BlackAndWhite : TInk::Colour;
+  options.wireNumbers = numbers->isChecked() ? TShow::With : TShow::Without;
+  options.ink = blackAndWhite->isChecked() ? TInk::BlackAndWhite : TInk::Colour;
   return options;
 }
 

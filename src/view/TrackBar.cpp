@@ -1,5 +1,7 @@
 #include "view/TrackBar.h"
 
+#include "platform/QtColour.h"
+
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setRange(0, 3);
   setValue(0);
@@ -17,4 +19,14 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
 
 void TTrackBar::Notify() {
   if (onChange_) onChange_();
+}
+
+void SetUpLever(TTrackBar& lever, TLeverId id) {
+  const TPartRow& row = Part(id == TLeverId::Upper ? TPartId::UpperLever : TPartId::LowerLever);
+  lever.setGeometry(row.left, row.top, row.width, row.height);
+  lever.SetLineSize(id == TLeverId::Upper ? 5 : 1);
+  lever.setTickPosition(id == TLeverId::Upper ? QSlider::TicksLeft : QSlider::TicksRight);
+  QPalette palette = lever.palette();
+  palette.setColor(QPalette::Window, ToQColor(DiagramColour));
+  lever.setPalette(palette);
 }

@@ -24,7 +24,7 @@
 #include "explore/Describe.h"
 #include "explore/Explorer.h"
 #include "explore/Legend.h"
-#include "keep/CableCodes.h"
+#include "keep/Labels.h"
 #include "keep/Picture.h"
 #include "keep/PictureDialogs.h"
 #include "keep/StateFile.h"
@@ -33,6 +33,7 @@
 #include "platform/Bitmap.h"
 #include "platform/QtColour.h"
 #include "view/ModelView.h"
+#include "view/ZoomArea.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ QImage FrameOf(const TUnit& unit) { return unit.Picture().WrapAsImage().copy(); 
 struct TSvgWire {
   QString title;
   int paths = 0;
+  int images = 0;
 };
 
 // What an SVG holds: the wire groups by id with their titles and paths, the part groups'
@@ -74,6 +76,8 @@ TSvgContents ReadSvg(const QByteArray& svg) {
         inPart = false;
       } else if (xml.name() == u"path" && !wire.isEmpty()) {
         ++contents.wires[wire].paths;
+      } else if (xml.name() == u"image" && !wire.isEmpty()) {
+        ++contents.wires[wire].images;
       } else if (xml.name() == u"text") {
         ++textDepth;
         text.clear();
@@ -100,20 +104,47 @@ bool SomeTextHolds(const TSvgContents& svg, const QString& wanted) {
 
 }  // namespace
 
-TEST(Export, APngAtScaleOneIsTheFramePixelForPixel) {
-  TModelFixture fixture;
-  TModelUnit unit(*fixture.model);
-  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
-  unit.MoveLever(TLeverId::Upper, 2);
-  unit.Step();
-  const QImage frame = FrameOf(unit);
+// The PNG is the window's diagram: the frame and the two levers over it, as the window shows
+// them, at every lever position.
+TEST(Export, APngAtScaleOneIsTheWindowsDiagramPixelForPixel) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  TfrmMain window(reporter, TAudioOutput::Silent);
+  window.FileMenu().CableCodesAction().setChecked(false);
+  TUnit& unit = *window.Unit();
+  // A slider's first painting differs from every later one: the window has been painted.
+  window.ZoomArea().Content().grab();
   QTemporaryDir folder;
-  const QString path = folder.filePath("frame.png");
-  ASSERT_EQ(WritePicture(unit, path, TPictureOptions{}).toStdString(), "");
-  const QImage written(path);
-  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB888), frame);
+  const QString path = folder.filePath("window.png");
+  const QRect diagram(0, 0, DiagramWidth, DiagramHeight);
+  for (const auto& [upper, lower] : {std::pair{0, 0}, std::pair{2, 3}, std::pair{3, 1}}) {
+    unit.MoveLever(TLeverId::Upper, upper);
+    unit.MoveLever(TLeverId::Lower, lower);
+    unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+    unit.Step();
+    ASSERT_EQ(WritePicture(unit, path, TPictureOptions{}).toStdString(), "");
+    const QImage shown = window.ZoomArea().Content().grab(diagram).toImage();
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB888),
+              shown.convertToFormat(QImage::Format_RGB888))
+        << "levers at " << upper << " and " << lower;
+    // Outside the levers, the frame itself.
+    QImage masked = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QImage frame = FrameOf(unit);
+    QPainter maskWritten(&masked);
+    QPainter maskFrame(&frame);
+    for (const TPartId lever : {TPartId::UpperLever, TPartId::LowerLever}) {
+      const QRect area(Part(lever).left, Part(lever).top, Part(lever).width, Part(lever).height);
+      maskWritten.fillRect(area, Qt::black);
+      maskFrame.fillRect(area, Qt::black);
+    }
+    maskWritten.end();
+    maskFrame.end();
+    EXPECT_EQ(masked, frame);
+  }
 
   // At scale 2 the frame composed at that scale; the unit keeps its own scale.
+  const QImage frame = FrameOf(unit);
   TPictureOptions twice;
   twice.scale = 2;
   const QImage large = RasterPicture(unit, twice);
@@ -121,50 +152,64 @@ TEST(Export, APngAtScaleOneIsTheFramePixelForPixel) {
   EXPECT_EQ(unit.RenderScale(), 1);
   EXPECT_EQ(FrameOf(unit), frame);
 
-  // The legend and caption go beside the frame, which stays as it was.
+  // The legend and caption go beside the diagram, which stays as it was.
   TPictureOptions beside;
   beside.legend = TShow::With;
   beside.caption = TShow::With;
   const QImage withPanel = RasterPicture(unit, beside);
   EXPECT_GT(withPanel.width(), frame.width());
-  EXPECT_EQ(withPanel.copy(frame.rect()).convertToFormat(QImage::Format_RGB888), frame);
+  EXPECT_EQ(withPanel.copy(diagram), RasterPicture(unit, {}));
 }
 
+// In colour each wire's group holds its piece of the window's picture; in black and white its
+// marks for paper as paths (body and inside, a tracer's dots).
 TEST(Export, AnSvgNamesEveryWireAndPartAndHoldsTheLegend) {
   TModelFixture fixture;
   TModelUnit unit(*fixture.model);
   unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Higher);
   unit.Compose();
-  TPictureOptions options;
-  options.legend = TShow::With;
-  options.caption = TShow::With;
-  options.pinnedWire = 44;
-  const TSvgContents svg = ReadSvg(SvgPicture(unit, options));
+  for (const TInk ink : {TInk::Colour, TInk::BlackAndWhite}) {
+    TPictureOptions options;
+    options.legend = TShow::With;
+    options.caption = TShow::With;
+    options.pinnedWire = 44;
+    options.ink = ink;
+    const TSvgContents svg = ReadSvg(SvgPicture(unit, options));
 
-  ASSERT_EQ(svg.wires.size(), static_cast<std::size_t>(WireCount));
-  for (int n = 1; n <= WireCount; ++n) {
-    const auto wire = svg.wires.find(QString("W%1").arg(n));
-    ASSERT_NE(wire, svg.wires.end()) << n;
-    const TWireGeometry& geometry = WireGeometry(n);
-    EXPECT_EQ(wire->second.title,
-              QString("W%1: %2 (%3)")
-                  .arg(n)
-                  .arg(QString::fromStdString(CableName(geometry.colour, geometry.tracer)),
-                       QString::fromStdString(CableCode(geometry.colour, geometry.tracer))));
-    EXPECT_GE(wire->second.paths, 2) << n;  // body and tracer, and dashes where live
-  }
-  for (const TPartRow& row : Parts()) {
-    if (unit.PartArea(row.id).width > 0) {
-      EXPECT_TRUE(svg.partTitles.count(row.name)) << row.name;
+    ASSERT_EQ(svg.wires.size(), static_cast<std::size_t>(WireCount));
+    for (int n = 1; n <= WireCount; ++n) {
+      const auto wire = svg.wires.find(QString("W%1").arg(n));
+      ASSERT_NE(wire, svg.wires.end()) << n;
+      const TWireGeometry& geometry = WireGeometry(n);
+      EXPECT_EQ(wire->second.title,
+                QString("W%1: %2 (%3)")
+                    .arg(n)
+                    .arg(QString::fromStdString(CableName(geometry.colour, geometry.tracer)),
+                         QString::fromStdString(CableCode(geometry.colour, geometry.tracer))));
+      if (ink == TInk::Colour) {
+        EXPECT_EQ(wire->second.images, 1) << n;
+      } else {
+        EXPECT_GE(wire->second.paths, 1) << n;
+      }
     }
+    for (const TPartRow& row : Parts()) {
+      if (unit.PartArea(row.id).width > 0) {
+        EXPECT_TRUE(svg.partTitles.count(row.name)) << row.name;
+      }
+    }
+    const TLegendPage page =
+        ink == TInk::Colour ? TLegendPage::Colour : TLegendPage::BlackAndWhite;
+    for (const std::string& note : LegendNotes(page)) {
+      EXPECT_TRUE(SomeTextHolds(svg, QString::fromStdString(note))) << note;
+    }
+    for (const QString& line : CaptionLines(unit, 44)) {
+      EXPECT_TRUE(SomeTextHolds(svg, line)) << line.toStdString();
+    }
+    // The captions are words to find in both; the notice, how to work the window, only over
+    // the window's picture.
+    EXPECT_TRUE(SomeTextHolds(svg, Part(TPartId::WaterTap).captions[0].text));
+    EXPECT_EQ(SomeTextHolds(svg, NoticeCaption.text), ink == TInk::Colour);
   }
-  for (const std::string& note : LegendNotes()) {
-    EXPECT_TRUE(SomeTextHolds(svg, QString::fromStdString(note))) << note;
-  }
-  for (const QString& line : CaptionLines(unit, 44)) {
-    EXPECT_TRUE(SomeTextHolds(svg, line)) << line.toStdString();
-  }
-  EXPECT_TRUE(SomeTextHolds(svg, NoticeCaption.text));
   EXPECT_EQ(unit.RenderScale(), 1);
 }
 
@@ -273,7 +318,6 @@ TEST(Export, TheCommandLineRefusesEmptyRepeatedAndUnusedOptions) {
       {{"--export", "x.png", "--lesson", "/nonexistent.json"}, "--lesson starts in the window"},
       {{"--exercise", "e.json", "--export", "x.pdf"}, "--exercise starts in the window"},
       {{"--export", "x.svg", "--scale", "2"}, "--scale is for a PNG"},
-      {{"--export", "x.png", "--black-and-white"}, "--black-and-white is for an SVG or a PDF"},
       {{"--legend=yes", "--export", "x.png"}, "Unexpected value after '--legend'."},
       {{"--export"}, "Missing value after '--export'."},
       {{"-x"}, "Unknown option 'x'."},
@@ -317,18 +361,46 @@ TEST(CableCodes, OneLetterEachNoneSharedAndTheTracerAfterASlash) {
       {WireBlack, WireWhite, "B/W"}, {WireRed, WireGreen, "R/G"},
   };
   for (const auto& [colour, tracer, code] : cases) EXPECT_EQ(CableCode(colour, tracer), code);
-  // Every wire long enough for a label carries its own code, written along it.
-  std::set<int> labelled;
-  for (const TCodeLabel& label : CodeLabels()) {
-    const TWireGeometry& wire = WireGeometry(label.wire);
-    EXPECT_EQ(label.code.toStdString(), CableCode(wire.colour, wire.tracer));
-    EXPECT_EQ(label.vertical, !wire.Horizontal());
-    labelled.insert(label.wire);
-  }
-  for (int n = 1; n <= WireCount; ++n) {
-    const TWireGeometry& wire = WireGeometry(n);
-    const int length = std::abs(wire.endCoord - (wire.Horizontal() ? wire.x : wire.y));
-    EXPECT_EQ(labelled.count(n) == 1, length >= ShortestLabelledWire) << n;
+}
+
+// Every wire carries its label, readable (the plate at least 9 pixels high at 100 %), and no
+// label overlaps another, a part or a caption, for each kind of label.
+TEST(Labels, EveryWireLabelledNoneOverlapping) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  const TPartAreas parts = PartAreasOf(unit);
+  const std::vector<QRectF> obstacles = LabelObstacles(parts);
+  for (const TLabelKind kind : {TLabelKind::CableCodes, TLabelKind::WireNumbers, TLabelKind::Both}) {
+    const std::vector<TWireLabel>& labels = PlacedLabels(kind, parts);
+    std::set<int> unlabelled;
+    for (int n = 1; n <= WireCount; ++n) unlabelled.insert(n);
+    for (const TWireLabel& label : labels) unlabelled.erase(label.wire);
+    EXPECT_EQ(unlabelled, std::set<int>{});
+    ASSERT_EQ(labels.size(), static_cast<std::size_t>(WireCount));
+    EXPECT_EQ(OverlappingPairs(labels), 0);
+    int leaders = 0;
+    for (int n = 1; n <= WireCount; ++n) {
+      const TWireLabel& label = labels[n - 1];
+      const TWireGeometry& wire = WireGeometry(n);
+      const QString code = QString::fromStdString(CableCode(wire.colour, wire.tracer));
+      const QString text = kind == TLabelKind::CableCodes    ? code
+                           : kind == TLabelKind::WireNumbers ? QString("W%1").arg(n)
+                                                             : QString("W%1 %2").arg(n).arg(code);
+      EXPECT_EQ(label.wire, n);
+      EXPECT_EQ(label.text, text);
+      EXPECT_GE(std::min(label.box.width(), label.box.height()), 9.0) << n;
+      EXPECT_TRUE(QRectF(0, 0, DiagramWidth, DiagramHeight).contains(label.box)) << n;
+      for (const QRectF& obstacle : obstacles) {
+        EXPECT_FALSE(label.box.intersects(obstacle)) << "W" << n << " over a part or caption";
+      }
+      // On its wire, or joined to it by a leader that starts on it.
+      const QPointF on = label.leader ? label.leaderLine.p1() : label.centre;
+      const double across = wire.Horizontal() ? std::abs(on.y() - wire.y - 0.5)
+                                              : std::abs(on.x() - wire.x - 0.5);
+      EXPECT_LE(across, 0.01) << n;
+      leaders += label.leader ? 1 : 0;
+    }
+    EXPECT_LT(leaders, WireCount / 2);
   }
 }
 
@@ -373,11 +445,21 @@ int WireThatIs(const TUnit& unit, bool live, int length) {
 }
 
 // How dark a wire is drawn: the mean grey (0 black .. 255 white) of the 5 pixels across its
-// middle, over 20 pixels from 30 % along it.
+// middle, over 20 pixels from 30 % along it or the first such run clear of the labels.
 double Darkness(const QImage& page, int n) {
   const TWireGeometry& wire = WireGeometry(n);
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  const std::vector<TWireLabel>& labels = PlacedLabels(TLabelKind::CableCodes, PartAreasOf(unit));
   const int from = wire.Horizontal() ? wire.x : wire.y;
-  const int start = from + (wire.endCoord - from) * 3 / 10;
+  int start = from + (wire.endCoord - from) * 3 / 10;
+  const auto under = [&](int along) {
+    const QPointF at = wire.Horizontal() ? QPointF(along, wire.y) : QPointF(wire.x, along);
+    return std::any_of(labels.begin(), labels.end(), [&](const TWireLabel& label) {
+      return label.box.adjusted(-3, -3, 3, 3).contains(at);
+    });
+  };
+  while (under(start) || under(start + 19)) ++start;
   double sum = 0;
   int count = 0;
   for (int along = start; along < start + 20; ++along) {
@@ -446,24 +528,39 @@ TEST(Print, ThePreviewPaintsAndCloses) {
   EXPECT_EQ(toggled, 1);
 }
 
-// Edit > Copy picture puts the frame on the clipboard, with the codes when they are shown.
-TEST(Export, CopyPictureGivesTheFrameAsShown) {
+// Edit > Copy picture puts the window's diagram on the clipboard, with the codes when they
+// are shown.
+TEST(Export, CopyPictureGivesTheDiagramAsShown) {
   TDataFolder data;
   TScopedWorkingDirectory directory(data.Path());
   TRecordingReporter reporter;
   TfrmMain window(reporter, TAudioOutput::Silent);
   window.FileMenu().CableCodesAction().setChecked(false);
+  window.FileMenu().WireNumbersAction().setChecked(false);
   window.Unit()->TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
   window.Unit()->Compose();
-  const QImage frame = FrameOf(*window.Unit());
+  window.ZoomArea().Content().grab();  // a slider's first painting differs from later ones
+  const QImage shown =
+      window.ZoomArea().Content().grab(QRect(0, 0, DiagramWidth, DiagramHeight)).toImage();
   window.FileMenu().CopyAction().trigger();
-  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), frame);
-  window.FileMenu().CableCodesAction().setChecked(true);
-  window.FileMenu().CopyAction().trigger();
-  const QImage withCodes = QApplication::clipboard()->image();
-  EXPECT_EQ(withCodes.size(), frame.size());
-  EXPECT_NE(withCodes.convertToFormat(QImage::Format_RGB888), frame);
-  window.FileMenu().CableCodesAction().setChecked(false);
+  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888),
+            shown.convertToFormat(QImage::Format_RGB888));
+  for (QAction* labels : {&window.FileMenu().CableCodesAction(), &window.FileMenu().WireNumbersAction()}) {
+    labels->setChecked(true);
+    window.FileMenu().CopyAction().trigger();
+    const QImage withLabels = QApplication::clipboard()->image();
+    EXPECT_EQ(withLabels.size(), shown.size());
+    EXPECT_NE(withLabels.convertToFormat(QImage::Format_RGB888),
+              shown.convertToFormat(QImage::Format_RGB888));
+    // What the view shows with the labels over it.
+    EXPECT_EQ(withLabels.convertToFormat(QImage::Format_RGB888),
+              window.ZoomArea()
+                  .Content()
+                  .grab(QRect(0, 0, DiagramWidth, DiagramHeight))
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB888));
+    labels->setChecked(false);
+  }
 }
 
 // --check-exercise reads the file and answers by its exit status: fair, unfair (the warning on
