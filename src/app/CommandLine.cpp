@@ -347,6 +347,10 @@ int ExportWithoutWindow(const TCommandLine& commandLine) {
     TACUmodell model(host);
     TModelUnit unit(model);
     TPictureOptions options = commandLine.options;
+    // Composed at the picture's scale from the start (a PNG's; a drawing takes 2 or 3).
+    const std::optional<TPictureFormat> format = PictureFormatOf(commandLine.exportFile);
+    unit.SetRenderScale(format == TPictureFormat::Png ? options.scale
+                        : format == TPictureFormat::Svg ? 2 : 3);
     if (saved) {
       unit.Restore(saved->unit);
       options.pinnedWire = saved->pinnedWire;

@@ -210,9 +210,14 @@ TDrawingScene DrawingSceneOf(TUnit& unit, int scale, TInk ink, TShow cableCodes,
   scene.liveness = liveness;
   scene.cableCodes = ink == TInk::BlackAndWhite ? TShow::With : cableCodes;
   scene.wireNumbers = wireNumbers;
-  AtScale(unit, scene.scale, [&] {
-    if (unit.RenderScale() == scene.scale) scene.frame = unit.Picture().WrapAsImage().copy();
-  });
+  if (unit.RenderScale() == scene.scale) {
+    // The unit's own frame, not copied: the scene is drawn before the unit composes again.
+    scene.frame = unit.Picture().WrapAsImage();
+  } else {
+    AtScale(unit, scene.scale, [&] {
+      if (unit.RenderScale() == scene.scale) scene.frame = unit.Picture().WrapAsImage().copy();
+    });
+  }
   scene.partAreas = PartAreasOf(unit);
   const TUnitState state = unit.State();
   for (const TLeverId lever : {TLeverId::Upper, TLeverId::Lower}) {
@@ -245,7 +250,8 @@ void PaintDiagram(QPainter& painter, const TDrawingScene& scene, TDrawingGroups*
     const QRect area = scene.partAreas[static_cast<int>(row.id)].toRect();
     if (area.isEmpty()) return;
     TGroup part(groups, PartGroupId(row), QString::fromUtf8(row.name));
-    PaintPiece(painter, frame, scale, area);
+    // Over the whole frame a piece of it changes nothing: drawn for the groups, or on paper.
+    if (!colour || groups != nullptr) PaintPiece(painter, frame, scale, area);
     if (row.kind == TPartKind::Lever) {
       painter.save();
       painter.translate(area.topLeft());
@@ -277,7 +283,7 @@ void PaintDiagram(QPainter& painter, const TDrawingScene& scene, TDrawingGroups*
       const TWireGeometry& wire = WireGeometry(n);
       TGroup group(groups, QString("W%1").arg(n), WireTitle(n));
       if (colour) {
-        PaintPiece(painter, frame, scale, WireRect(wire));
+        if (groups != nullptr) PaintPiece(painter, frame, scale, WireRect(wire));
         continue;
       }
       const bool live = scene.liveness == TLiveness::Shown && scene.flows[n].live;

@@ -20,6 +20,7 @@
 #include "model/CableCode.h"
 #include "platform/Bitmap.h"
 #include "platform/DefaultFont.h"
+#include "platform/PngWriter.h"
 #include "platform/QtColour.h"
 
 namespace {
@@ -296,7 +297,8 @@ QString WritePicture(TUnit& unit, const TFileName& path, const TPictureOptions& 
       case TPictureFormat::Png: {
         const QImage image = RasterPicture(unit, options);
         if (image.isNull()) return failed("the diagram could not be drawn at that scale");
-        if (!image.save(&memory, "PNG")) return failed("the picture could not be written");
+        bytes = EncodePngQuickly(image);
+        if (bytes.isEmpty()) return failed("the picture could not be encoded");
         break;
       }
       case TPictureFormat::Svg: bytes = SvgPicture(unit, options); break;

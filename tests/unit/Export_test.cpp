@@ -31,6 +31,7 @@
 #include "model/CableCode.h"
 #include "model/ModelUnit.h"
 #include "platform/Bitmap.h"
+#include "platform/PngWriter.h"
 #include "platform/QtColour.h"
 #include "view/ModelView.h"
 #include "view/ZoomArea.h"
@@ -211,6 +212,21 @@ TEST(Export, AnSvgNamesEveryWireAndPartAndHoldsTheLegend) {
     EXPECT_EQ(SomeTextHolds(svg, NoticeCaption.text), ink == TInk::Colour);
   }
   EXPECT_EQ(unit.RenderScale(), 1);
+}
+
+// The quick PNG encoder gives back every pixel, from either format a picture is drawn in.
+TEST(PngWriter, DecodesToThePicturePixelForPixel) {
+  QImage picture(37, 11, QImage::Format_RGB888);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 7, y * 23, (x ^ y) * 5));
+  }
+  for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32,
+                                      QImage::Format_ARGB32_Premultiplied}) {
+    const QImage given = picture.convertToFormat(format);
+    const QImage read = QImage::fromData(EncodePngQuickly(given), "PNG");
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), picture) << format;
+  }
+  EXPECT_TRUE(EncodePngQuickly(QImage()).isEmpty());
 }
 
 TEST(Export, EachFormatIsWrittenAsItsNameSaysAndABadNameIsRefused) {
