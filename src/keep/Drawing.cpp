@@ -40,17 +40,21 @@ std::vector<TStroke> PaperStrokes(const TWireGeometry& wire, bool live) {
   const bool twoColour = wire.colour != wire.tracer;
   if (live) {
     std::vector<TStroke> strokes{{Qt::black, 7, {}, Qt::RoundCap}};
-    if (twoColour) strokes.push_back({Qt::white, 1.5, {2, 2}, Qt::FlatCap});
+    if (twoColour) strokes.push_back({Qt::white, 2, {2, 2}, Qt::FlatCap});
     return strokes;
   }
   std::vector<TStroke> strokes{{Qt::black, 6, {}, Qt::RoundCap}, {Qt::white, 4, {}, Qt::RoundCap}};
-  if (twoColour) strokes.push_back({Qt::black, 1.5, {2, 2}, Qt::FlatCap});
+  if (twoColour) strokes.push_back({Qt::black, 2, {2, 2}, Qt::FlatCap});
   return strokes;
 }
 
-QLineF WireLine(const TWireGeometry& wire) {
-  // Through the middle of the wire's pixels.
-  return {QPointF(wire.x + 0.5, wire.y + 0.5), QPointF(wire.EndX() + 0.5, wire.EndY() + 0.5)};
+// Along a wire, for a stroke of a width: where the frame's wire body lies, its edges on the
+// pixels' edges (an even width covers y - w/2 .. y + w/2 - 1 across, as the frame's body does;
+// an odd one is centred on the wire's pixels).
+QLineF WireLine(const TWireGeometry& wire, double width) {
+  const double centre = static_cast<int>(width) % 2 == 0 ? 0 : 0.5;
+  const QPointF across = wire.Horizontal() ? QPointF(0, centre) : QPointF(centre, 0);
+  return {QPointF(wire.x, wire.y) + across, QPointF(wire.EndX(), wire.EndY()) + across};
 }
 
 void PaintStroke(QPainter& painter, const QLineF& line, const TStroke& stroke) {
@@ -288,7 +292,7 @@ void PaintDiagram(QPainter& painter, const TDrawingScene& scene, TDrawingGroups*
       }
       const bool live = scene.liveness == TLiveness::Shown && scene.flows[n].live;
       for (const TStroke& stroke : PaperStrokes(wire, live)) {
-        PaintStroke(painter, WireLine(wire), stroke);
+        PaintStroke(painter, WireLine(wire, stroke.width), stroke);
       }
     }
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -11,8 +11,11 @@
 #include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -24,6 +27,7 @@
 #include "explore/Describe.h"
 #include "explore/Explorer.h"
 #include "explore/Legend.h"
+#include "keep/Drawing.h"
 #include "keep/Labels.h"
 #include "keep/Picture.h"
 #include "keep/PictureDialogs.h"
@@ -608,4 +612,293 @@ TEST(Export, TheCommandLineChecksAnExercise) {
       ParseCommandLine(QStringList{"acu-wiring", "--check-exercise", unfair, "--exercise", unfair});
   EXPECT_EQ(both.error.toStdString(), "--check-exercise is given alone, not with --exercise");
   EXPECT_EQ(CheckExerciseWithoutWindow(both), UsageStatus);
+}
+
+namespace {
+
+// A page of the drawing in one of the legend's inks, painted on an image the diagram's size.
+QImage DrawingPage(TUnit& unit, TLegendPage page) {
+  const TInk ink = page == TLegendPage::Colour ? TInk::Colour : TInk::BlackAndWhite;
+  const TLiveness liveness =
+      page == TLegendPage::Worksheet ? TLiveness::Hidden : TLiveness::Shown;
+  const TDrawingScene scene =
+      DrawingSceneOf(unit, 1, ink, TShow::Without, TShow::Without, liveness);
+  QImage image(DiagramWidth, DiagramHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintDiagram(painter, scene, nullptr);
+  return image;
+}
+
+// The pixels along a wire's centre line and at `across` beside it, clear of the ends and of
+// the labels (each wire's cable code).
+std::vector<QRgb> AlongWire(const QImage& page, int n, int across = 0) {
+  static const std::vector<TWireLabel>& labels = [] {
+    TModelFixture fixture;
+    TModelUnit unit(*fixture.model);
+    return std::ref(PlacedLabels(TLabelKind::CableCodes, PartAreasOf(unit)));
+  }();
+  const TWireGeometry& wire = WireGeometry(n);
+  std::vector<QRgb> pixels;
+  const int from = wire.Horizontal() ? wire.x : wire.y;
+  for (int along = from + 8; along < wire.endCoord - 8; ++along) {
+    const QPoint at = wire.Horizontal() ? QPoint(along, wire.y + across)
+                                        : QPoint(wire.x + across, along);
+    const bool covered = std::any_of(labels.begin(), labels.end(), [&](const TWireLabel& label) {
+      return label.box.adjusted(-4, -4, 4, 4).contains(at) ||
+             (label.leader && QRectF(label.leaderLine.p1(), label.leaderLine.p2())
+                                  .normalized()
+                                  .adjusted(-3, -3, 3, 3)
+                                  .contains(at));
+    });
+    // Where another wire crosses, its body lies on top.
+    bool crossed = false;
+    for (int m = 1; m <= WireCount && !crossed; ++m) {
+      const TWireGeometry& other = WireGeometry(m);
+      if (m == n || other.Horizontal() == wire.Horizontal()) continue;
+      crossed = QRect(QPoint(other.x - 5, other.y - 5), QPoint(other.EndX() + 5, other.EndY() + 5))
+                    .contains(at);
+    }
+    if (!covered && !crossed) pixels.push_back(page.pixel(at));
+  }
+  return pixels;
+}
+
+bool IsWireLive(const TUnit& unit, int n) { return FlowOf(unit.State().FlowInputs(), n).live; }
+
+int Length(int n) {
+  const TWireGeometry& wire = WireGeometry(n);
+  return wire.endCoord - (wire.Horizontal() ? wire.x : wire.y);
+}
+
+// Wires of the unit's state that are live (or dead), of one or two colours, long enough to
+// look at.
+std::vector<int> WiresThat(const TUnit& unit, bool live, std::optional<bool> twoColour) {
+  std::vector<int> wires;
+  for (int n = 1; n <= WireCount; ++n) {
+    const TWireGeometry& wire = WireGeometry(n);
+    if (Length(n) < 60 || IsWireLive(unit, n) != live) continue;
+    if (twoColour && (wire.colour != wire.tracer) != *twoColour) continue;
+    wires.push_back(n);
+  }
+  return wires;
+}
+
+int Count(const std::vector<QRgb>& pixels, const std::function<bool(QRgb)>& is) {
+  return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), is));
+}
+bool Dark(QRgb pixel) { return qGray(pixel) < 70; }
+bool Light(QRgb pixel) { return qGray(pixel) > 190; }
+// Changes between dark and light along a line of pixels.
+int Alternations(const std::vector<QRgb>& pixels) {
+  int changes = 0;
+  for (std::size_t i = 1; i < pixels.size(); ++i) changes += Dark(pixels[i]) != Dark(pixels[i - 1]);
+  return changes;
+}
+
+using TMarkCheck = bool (*)(const QImage& page, const TUnit& unit);
+
+// What each line of a legend claims, looked for on the page (or, for the words about the
+// cables, in the diagram's table).
+const std::pair<const char*, TMarkCheck> MarkChecks[] = {
+    {"Dashes: a live wire",
+     [](const QImage& page, const TUnit& unit) {
+       // Every long live wire shows its dash colour along its middle; no dead one does.
+       for (int n : WiresThat(unit, true, std::nullopt)) {
+         const QRgb dash = ToQColor(FlowOf(unit.State().FlowInputs(), n).colour).rgb();
+         const std::vector<QRgb> middle = AlongWire(page, n);
+         if (middle.size() >= 30 &&
+             Count(middle, [&](QRgb p) { return (p | 0xff000000u) == dash; }) < 2)
+           return false;
+       }
+       return !WiresThat(unit, true, std::nullopt).empty();
+     }},
+    {"Yellow dashes on most wires",
+     [](const QImage&, const TUnit&) {
+       // Black exactly where the tracer is yellow or white, yellow elsewhere, in every rule.
+       for (const TFlowRule& rule : FlowRules()) {
+         for (const TFlowEntry& entry : rule.entries) {
+           const TWireGeometry& wire = WireGeometry(entry.wire);
+           const bool pale = wire.tracer == WireYellow || wire.tracer == WireWhite;
+           if (entry.colour != (pale ? clBlack : clYellow)) return false;
+         }
+       }
+       return true;
+     }},
+    {"A wire without dashes is dead",
+     [](const QImage&, const TUnit&) {
+       for (int n = 1; n <= WireCount; ++n) {
+         const std::vector<int> shortOnes = LiveWiresWithoutDashes();
+         const bool listed = std::find(shortOnes.begin(), shortOnes.end(), n) != shortOnes.end();
+         if ((WireDashCount(n) == 0) != (listed || WireDashCount(n) == 0)) return false;
+       }
+       return true;
+     }},
+    {"Upper selector",
+     [](const QImage& page, const TUnit& unit) {
+       const TDiagramArea a = unit.PartArea(TPartId::UpperSelector);
+       return page.copy(a.x, a.y, a.width, a.height).convertToFormat(QImage::Format_Grayscale8) !=
+              QImage(a.width, a.height, QImage::Format_Grayscale8);
+     }},
+    {"Lower selector",
+     [](const QImage& page, const TUnit& unit) {
+       const TDiagramArea a = unit.PartArea(TPartId::LowerSelector);
+       int dark = 0;
+       for (int y = a.y; y < a.y + a.height; ++y)
+         for (int x = a.x; x < a.x + a.width; ++x) dark += Dark(page.pixel(x, y));
+       return dark > 100;
+     }},
+    {"Air levers",
+     [](const QImage& page, const TUnit&) {
+       // Each lever's groove runs down its middle.
+       for (const TPartId lever : {TPartId::UpperLever, TPartId::LowerLever}) {
+         const TPartRow& row = Part(lever);
+         int marked = 0;
+         for (int y = row.top + 20; y < row.top + row.height - 20; ++y) {
+           bool groove = false;
+           for (int x = row.left + 10; x < row.left + row.width - 10; ++x) {
+             groove = groove || qGray(page.pixel(x, y)) < 225;
+           }
+           marked += groove;
+         }
+         if (marked < row.height / 2) return false;
+       }
+       return true;
+     }},
+    {"Cable codes:",
+     [](const QImage&, const TUnit& unit) {
+       // The legend's rows name each cable by its code.
+       for (const TCableUse& use : CableUses(DiagramOf(unit))) {
+         if (CableText(use).find("(" + CableCode(use.colour, use.tracer) + ")") ==
+             std::string::npos)
+           return false;
+       }
+       return true;
+     }},
+    {"Letters on the wires",
+     [](const QImage& page, const TUnit& unit) {
+       // Each wire's code on a white plate: ink and paper inside every plate.
+       QImage labelled = page;
+       QPainter painter(&labelled);
+       const std::vector<TWireLabel>& labels =
+           PlacedLabels(TLabelKind::CableCodes, PartAreasOf(unit));
+       painter.end();
+       for (const TWireLabel& label : labels) {
+         const QRect box = label.box.toRect().adjusted(1, 1, -1, -1);
+         int dark = 0;
+         int light = 0;
+         for (int y = box.top(); y <= box.bottom(); ++y) {
+           for (int x = box.left(); x <= box.right(); ++x) {
+             dark += Dark(page.pixel(x, y));
+             light += Light(page.pixel(x, y));
+           }
+         }
+         if (dark < 4 || light < box.width() * box.height() / 3) return false;
+       }
+       return true;
+     }},
+    {"Solid black",
+     [](const QImage& page, const TUnit& unit) {
+       for (int n : WiresThat(unit, true, false)) {
+         const std::vector<QRgb> middle = AlongWire(page, n);
+         if (Count(middle, Dark) < static_cast<int>(middle.size()) * 9 / 10) return false;
+       }
+       return !WiresThat(unit, true, false).empty();
+     }},
+    {"Hollow, a black outline white inside",
+     [](const QImage& page, const TUnit& unit) {
+       for (int n : WiresThat(unit, false, std::nullopt)) {
+         const std::vector<QRgb> middle = AlongWire(page, n, 1);  // beside a tracer's dots
+         const std::vector<QRgb> edge = AlongWire(page, n, -3);
+         if (Count(middle, Light) < static_cast<int>(middle.size()) * 9 / 10 ||
+             Count(edge, Dark) < static_cast<int>(edge.size()) * 9 / 10)
+           return false;
+       }
+       return !WiresThat(unit, false, std::nullopt).empty();
+     }},
+    {"Dotted along the middle",
+     [](const QImage& page, const TUnit& unit) {
+       // Dots along every two-colour wire; none along a one-colour wire.
+       for (const bool live : {true, false}) {
+         for (int n : WiresThat(unit, live, true)) {
+           const std::vector<QRgb> middle = AlongWire(page, n);
+           if (middle.size() >= 30 && Alternations(middle) < static_cast<int>(middle.size()) / 4)
+             return false;
+         }
+         for (int n : WiresThat(unit, live, false)) {
+           if (Alternations(AlongWire(page, n)) > 2) return false;
+         }
+       }
+       return true;
+     }},
+    {"Every wire is drawn hollow",
+     [](const QImage& page, const TUnit& unit) {
+       for (const bool live : {true, false}) {
+         for (int n : WiresThat(unit, live, false)) {
+           if (Count(AlongWire(page, n), Light) < static_cast<int>(AlongWire(page, n).size()) * 9 / 10)
+             return false;
+         }
+       }
+       return true;
+     }},
+};
+
+}  // namespace
+
+// Every line of a legend for paper names a mark its page draws, and the page draws it; none
+// tells how to work the window.
+TEST(Legend, EachLineOnPaperIsTrueOfItsPage) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.TurnSelector(TSelectorId::Upper, TNotchDirection::Lower);
+  unit.TurnSelector(TSelectorId::Lower, TNotchDirection::Higher);
+  unit.Compose();
+  for (const TLegendPage page : {TLegendPage::Colour, TLegendPage::BlackAndWhite,
+                                 TLegendPage::Worksheet}) {
+    const QImage drawn = DrawingPage(unit, page);
+    for (const std::string& line : LegendNotes(page)) {
+      int checked = 0;
+      for (const auto& [phrase, check] : MarkChecks) {
+        if (line.rfind(phrase, 0) != 0) continue;
+        ++checked;
+        EXPECT_TRUE(check(drawn, unit)) << static_cast<int>(page) << ": " << line;
+      }
+      EXPECT_EQ(checked, 1) << "a legend line no check reads: " << line;
+      for (const char* screenWord : {"Point", "point at", "click", "Escape", "drag", "arrow key"}) {
+        EXPECT_EQ(line.find(screenWord), std::string::npos) << line;
+      }
+    }
+  }
+  // The colour legend's marks are not on a black-and-white page: its check tells them apart.
+  const QImage paper = DrawingPage(unit, TLegendPage::BlackAndWhite);
+  EXPECT_FALSE(MarkChecks[0].second(paper, unit));
+  EXPECT_FALSE(MarkChecks[8].second(DrawingPage(unit, TLegendPage::Worksheet), unit));
+}
+
+// The caption names the live paths by where they run, in the current's order, never by the
+// program's rule numbers; every live wire is in it.
+TEST(Caption, NamesEveryLivePathInWords) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  const std::pair<int, int> settings[] = {{0, 0}, {-2, 1}, {3, 4}, {4, 2}};
+  for (const auto& [upper, lower] : settings) {
+    unit.Restore(ControlState(upper, lower, 1, 2));
+    const std::vector<QString> lines = CaptionLines(unit, 44);
+    QString all;
+    for (const QString& line : lines) {
+      all += line + '\n';
+      EXPECT_FALSE(line.contains(QRegularExpression("\\brule\\b|[Pp]ath \\d"))) << line.toStdString();
+    }
+    for (int n = 1; n <= WireCount; ++n) {
+      if (!FlowOf(unit.State().FlowInputs(), n).live) continue;
+      EXPECT_TRUE(all.contains(QRegularExpression(QString("\\bW%1\\b").arg(n))))
+          << "W" << n << " at " << upper << ", " << lower;
+    }
+    for (const QString& line : lines) {
+      if (!line.startsWith("Live to ")) continue;
+      // "Live to <where>, from <where>: W1 → W2 → Fuse 11 → W3.": wires, with the parts between.
+      const QString route = line.section(": ", -1);
+      EXPECT_TRUE(route.startsWith('W') && route.endsWith('.')) << line.toStdString();
+    }
+  }
 }
