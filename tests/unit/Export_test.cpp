@@ -902,3 +902,81 @@ TEST(Caption, NamesEveryLivePathInWords) {
     }
   }
 }
+
+namespace {
+
+// The plates of the labels in an SVG: each group "label-W<n>"'s first path, its corners
+// through its transform, as a box in the drawing's units.
+std::map<int, QRectF> SvgLabelPlates(const QByteArray& svg) {
+  std::map<int, QRectF> plates;
+  QXmlStreamReader xml(svg);
+  int wire = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == u"g") {
+      const QString id = xml.attributes().value("id").toString();
+      wire = id.startsWith("label-W") ? id.mid(7).toInt() : 0;
+    } else if (xml.isStartElement() && xml.name() == u"path" && wire != 0 &&
+               !plates.count(wire) && xml.attributes().value("fill") == u"#ffffff") {
+      QTransform transform;
+      const QString matrix = xml.attributes().value("transform").toString();
+      if (matrix.startsWith("matrix(")) {
+        const QStringList m = matrix.mid(7).chopped(1).split(' ');
+        transform = QTransform(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble(),
+                               m[4].toDouble(), m[5].toDouble());
+      }
+      const QStringList numbers = xml.attributes()
+                                      .value("d")
+                                      .toString()
+                                      .split(QRegularExpression("[^-0-9.e]+"), Qt::SkipEmptyParts);
+      QPolygonF corners;
+      for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+        corners << transform.map(QPointF(numbers[i].toDouble(), numbers[i + 1].toDouble()));
+      }
+      plates[wire] = corners.boundingRect();
+    }
+  }
+  EXPECT_FALSE(xml.hasError());
+  return plates;
+}
+
+}  // namespace
+
+// Read back from the exported SVG: every wire carries its label, and no two plates overlap.
+TEST(Labels, TheSvgHasAPlateOnEveryWireAndNoneOverlap) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.Compose();
+  for (const auto& [codes, numbers] : {std::pair{TShow::With, TShow::Without},
+                                       std::pair{TShow::Without, TShow::With},
+                                       std::pair{TShow::With, TShow::With}}) {
+    TPictureOptions options;
+    options.cableCodes = codes;
+    options.wireNumbers = numbers;
+    const std::map<int, QRectF> plates = SvgLabelPlates(SvgPicture(unit, options));
+    ASSERT_EQ(plates.size(), static_cast<std::size_t>(WireCount));
+    for (auto a = plates.begin(); a != plates.end(); ++a) {
+      EXPECT_GE(std::min(a->second.width(), a->second.height()), 9.0) << "W" << a->first;
+      for (auto b = std::next(a); b != plates.end(); ++b) {
+        EXPECT_FALSE(a->second.intersects(b->second)) << "W" << a->first << " and W" << b->first;
+      }
+    }
+  }
+}
+
+// Wire numbers, like the codes, are drawn over the view; the frame stays as it was.
+TEST(Labels, WireNumbersShownOnTheViewNeverInTheFrame) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  TfrmMain window(reporter, TAudioOutput::Silent);
+  window.FileMenu().WireNumbersAction().setChecked(false);
+  window.Unit()->Compose();
+  const QImage frame = FrameOf(*window.Unit());
+  const QImage plain = window.View().grab().toImage();
+  window.FileMenu().WireNumbersAction().setChecked(true);
+  window.Unit()->Compose();
+  EXPECT_EQ(FrameOf(*window.Unit()), frame);
+  EXPECT_NE(window.View().grab().toImage(), plain);
+  window.FileMenu().WireNumbersAction().setChecked(false);
+}
