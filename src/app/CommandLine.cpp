@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/AboutUnit.h"
+#include "app/WorksheetSource.h"
 #include "circuit/Circuit.h"
 #include "practice/Exercise.h"
 #include "practice/Fairness.h"
@@ -44,6 +45,7 @@ enum class TOption {
   Lesson,
   Exercise,
   CheckExercise,
+  Worksheet,
   Help,
   Version,
   Count
@@ -70,6 +72,8 @@ constexpr TOptionRow Options[] = {
     {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
+    {TOption::Worksheet, "worksheet", "FILE",
+     "write a worksheet (PDF) of the --exercise or --lesson with its answer key, and end"},
     {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
@@ -226,6 +230,25 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
     result.exerciseFile = TFileName::FromNative(given.Value(TOption::CheckExercise));
     return result;
   }
+  if (given.Has(TOption::Worksheet)) {
+    for (int o = 0; o < static_cast<int>(TOption::Count); ++o) {
+      const auto option = static_cast<TOption>(o);
+      if (option != TOption::Worksheet && option != TOption::Exercise &&
+          option != TOption::Lesson && given.Has(option)) {
+        return fail(QString("--worksheet is given with --exercise or --lesson only, not with %1")
+                        .arg(Dashed(Row(option))));
+      }
+    }
+    if (!given.positional.empty()) return fail("--worksheet is given without a state file");
+    if (given.Has(TOption::Exercise) == given.Has(TOption::Lesson)) {
+      return fail("--worksheet needs one --exercise or one --lesson");
+    }
+    result.ask = TCommandLine::TAsk::Worksheet;
+    result.worksheetFile = TFileName::FromNative(given.Value(TOption::Worksheet));
+    result.exerciseFile = TFileName::FromNative(given.Value(TOption::Exercise));
+    result.lessonFile = TFileName::FromNative(given.Value(TOption::Lesson));
+    return result;
+  }
   if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
     return fail("give one state file");
   }
@@ -298,6 +321,9 @@ QString CommandLineHelp() {
       "             [--legend] [--caption] [--cable-codes] [--wire-numbers]\n"
       "             [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"
+      "  acu-wiring --worksheet OUT.pdf --exercise FILE | --lesson FILE\n"
+      "      Writes a worksheet for a class: the diagram in black and white, the questions\n"
+      "      and an empty table of readings, then the answer key on pages of its own.\n"
       "  acu-wiring --check-exercise FILE\n"
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
       "      from every other single fault, and from a sound unit, with the controls turned\n"
@@ -323,7 +349,8 @@ QString CommandLineHelp() {
 bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
-    for (const char* name : {"--export", "--check-exercise", "--help", "-h", "--version"}) {
+    for (const char* name :
+         {"--export", "--worksheet", "--check-exercise", "--help", "-h", "--version"}) {
       const size_t length = std::strlen(name);
       if (std::strncmp(argv[i], name, length) == 0 &&
           (argv[i][length] == '\0' || argv[i][length] == '=')) {
@@ -384,4 +411,15 @@ int CheckExerciseWithoutWindow(const TCommandLine& commandLine) {
     std::printf("%s: %s\n", name.constData(), FairnessWords(*read.exercise, lookAlikes).c_str());
   }
   return UnfairStatus;
+}
+
+int WorksheetWithoutWindow(const TCommandLine& commandLine) {
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
+  const TWorksheetRead read = commandLine.exerciseFile.IsEmpty()
+                                  ? WorksheetFromLesson(commandLine.lessonFile)
+                                  : WorksheetFromExercise(commandLine.exerciseFile);
+  if (!read.source) return Fail(read.error, FailedStatus);
+  const QString error = WriteWorksheetOf(*read.source, commandLine.worksheetFile);
+  if (!error.isEmpty()) return Fail(error, FailedStatus);
+  return 0;
 }

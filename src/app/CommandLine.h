@@ -12,6 +12,7 @@
 //   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
 //              [--cable-codes] [--wire-numbers] [--black-and-white]
+//   acu-wiring --worksheet OUT.pdf --exercise EXERCISE-FILE | --lesson LESSON-FILE
 //   acu-wiring --check-exercise EXERCISE-FILE
 //   acu-wiring --help | --version
 // The first opens the window in a saved state; the second writes a picture without a window;
@@ -20,10 +21,11 @@
 // uses it; anything else is refused with one line. File names are kept as the system gives
 // them (bytes, not necessarily UTF-8).
 struct TCommandLine {
-  enum class TAsk { Window, Export, CheckExercise, Help, Version };
+  enum class TAsk { Window, Export, Worksheet, CheckExercise, Help, Version };
   TAsk ask = TAsk::Window;
   TFileName stateFile;
   TFileName exportFile;    // the picture to write (TAsk::Export)
+  TFileName worksheetFile; // the worksheet to write (TAsk::Worksheet)
   TFileName lessonFile;    // a lesson to start in the window (--lesson FILE)
   TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE), or to check
   TPictureOptions options;
@@ -56,6 +58,10 @@ bool NeedsNoScreen(int argc, char** argv);
 // for each fault its tools cannot tell apart (or one saying it is fair). Returns the exit
 // status.
 int CheckExerciseWithoutWindow(const TCommandLine& commandLine);
+
+// Reads the exercise or the lesson and writes its worksheet. Returns the exit status; a
+// failure is written to the standard error stream in one line.
+int WorksheetWithoutWindow(const TCommandLine& commandLine);
 
 // Builds the model in the present folder, opens the state and writes the picture. Returns the
 // exit status; a failure is written to the standard error stream in one line.

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "app/WorksheetSource.h"
 #include "explore/Explorer.h"
 #include "keep/Labels.h"
 #include "keep/PictureDialogs.h"
@@ -48,10 +49,11 @@ TFileMenu::TFileMenu(TParts parts)
   save_ = NewAction(this, "&Save state\u2026", QKeySequence::Save);
   export_ = NewAction(this, "&Export picture\u2026", QKeySequence(Qt::CTRL | Qt::Key_E));
   print_ = NewAction(this, "&Print\u2026", QKeySequence::Print);
+  printWorksheet_ = NewAction(this, "Print &worksheet\u2026", QKeySequence());
   QAction* end = parts_.fileMenuEnd;
   parts_.fileMenu.insertActions(end, {open_, save_});
   parts_.fileMenu.insertSeparator(end);
-  parts_.fileMenu.insertActions(end, {export_, print_});
+  parts_.fileMenu.insertActions(end, {export_, print_, printWorksheet_});
   parts_.fileMenu.insertSeparator(end);
 
   // Edit sits between File and View.
@@ -81,6 +83,7 @@ TFileMenu::TFileMenu(TParts parts)
   connect(save_, &QAction::triggered, this, [this] { AskSave(); });
   connect(export_, &QAction::triggered, this, [this] { AskExport(); });
   connect(print_, &QAction::triggered, this, [this] { Print(); });
+  connect(printWorksheet_, &QAction::triggered, this, [this] { AskPrintWorksheet(); });
   connect(copy_, &QAction::triggered, this, [this] { CopyPicture(); });
   connect(cableCodes_, &QAction::toggled, this, [this](bool shown) {
     QSettings().setValue(CableCodesKey, shown);
@@ -193,4 +196,19 @@ void TFileMenu::Print() {
   if (unit == nullptr) return;
   parts_.guard.Run(THandlerSource::Menu,
                    [&] { PrintWithPreview(&parts_.window, *unit, ViewOptions()); });
+}
+
+bool TFileMenu::PrintWorksheet(const TFileName& source) {
+  const TWorksheetRead read = WorksheetFromFile(source);
+  if (!read.source) return Report(read.error);
+  RememberFolder(source);
+  return parts_.guard.Run(THandlerSource::Menu,
+                          [&] { PrintWorksheetOf(&parts_.window, *read.source); });
+}
+
+void TFileMenu::AskPrintWorksheet() {
+  const QString path = QFileDialog::getOpenFileName(
+      &parts_.window, "Print a worksheet of an exercise or a lesson", folder_,
+      "Exercises and lessons (*.json);;All files (*)");
+  if (!path.isEmpty()) PrintWorksheet(path);
 }

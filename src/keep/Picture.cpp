@@ -246,9 +246,8 @@ QByteArray SvgPicture(TUnit& unit, const TPictureOptions& options) {
   return recorder.Finish();
 }
 
-void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictureOptions& options) {
-  const TDrawingScene scene = SceneFor(unit, options, std::max(unit.RenderScale(), 3));
-  const std::vector<QString> lines = PanelLines(TextsOf(unit, options));
+void PaintDiagramPage(QPainter& painter, const QRectF& page, const TDrawingScene& scene,
+                      const std::vector<QString>& lines) {
   const bool texts = !lines.empty();
   double zoom = page.width() / DiagramWidth;
   if (texts) zoom = std::min(zoom, page.height() * 0.6 / DiagramHeight);
@@ -279,6 +278,11 @@ void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictur
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   FlowColumns(&painter, lines, TextFont(pixelSize), room, ColumnCount, gap);
   painter.restore();
+}
+
+void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictureOptions& options) {
+  PaintDiagramPage(painter, page, SceneFor(unit, options, std::max(unit.RenderScale(), 3)),
+                   PanelLines(TextsOf(unit, options)));
 }
 
 QString WritePicture(TUnit& unit, const TFileName& path, const TPictureOptions& options) {

@@ -58,6 +58,11 @@ QByteArray SvgPicture(TUnit& unit, const TPictureOptions& options);
 // texts leave), the legend and caption below it.
 void PaintPage(QPainter& painter, const QRectF& page, TUnit& unit, const TPictureOptions& options);
 
+// Paints a drawing on a page with lines of text below it (the legend, the caption), as
+// PaintPage does.
+void PaintDiagramPage(QPainter& painter, const QRectF& page, const TDrawingScene& scene,
+                      const std::vector<QString>& lines);
+
 // Writes the picture in the format its name says, whole or not at all (an existing file stays
 // as it was when anything fails); an empty string, or a message that names the file and what
 // went wrong.
