@@ -46,7 +46,11 @@ class TSvgPaintEngine : public QPaintEngine {
 
   bool begin(QPaintDevice*) override { return true; }
   bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
+  // The transform as the painter gives it to its engine: the world's, and where a widget is
+  // drawn into this device, the widget's place too.
+  void updateState(const QPaintEngineState& state) override {
+    if (state.state() & DirtyTransform) transform_ = state.transform();
+  }
   Type type() const override { return User; }
 
   void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& sr) override {
@@ -125,8 +129,7 @@ class TSvgPaintEngine : public QPaintEngine {
 
  private:
   void WriteTransform() {
-    const QTransform transform = painter()->combinedTransform();
-    if (!transform.isIdentity()) xml_.writeAttribute("transform", MatrixText(transform));
+    if (!transform_.isIdentity()) xml_.writeAttribute("transform", MatrixText(transform_));
   }
 
   // The pen, the brush, the opacity and the transform.
@@ -166,6 +169,7 @@ class TSvgPaintEngine : public QPaintEngine {
   }
 
   QXmlStreamWriter& xml_;
+  QTransform transform_;
 };
 
 // The document as it is written; the engine writes into it.

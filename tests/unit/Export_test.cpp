@@ -980,3 +980,48 @@ TEST(Labels, WireNumbersShownOnTheViewNeverInTheFrame) {
   EXPECT_NE(window.View().grab().toImage(), plain);
   window.FileMenu().WireNumbersAction().setChecked(false);
 }
+
+// The levers in an SVG are drawn where the window has them: every piece of each lever's group
+// lies on its rectangle.
+TEST(Export, AnSvgDrawsTheLeversWhereTheyAre) {
+  TModelFixture fixture;
+  TModelUnit unit(*fixture.model);
+  unit.MoveLever(TLeverId::Upper, 2);
+  unit.Compose();
+  const QByteArray svg = SvgPicture(unit, {});
+  for (const TPartId lever : {TPartId::UpperLever, TPartId::LowerLever}) {
+    const TPartRow& row = Part(lever);
+    const QRectF area(row.left, row.top, row.width, row.height);
+    QXmlStreamReader xml(svg);
+    bool inside = false;
+    int depth = 0;
+    int pieces = 0;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == u"g") {
+        if (inside) ++depth;
+        if (xml.attributes().value("id") == PartGroupId(row)) inside = true;
+      } else if (xml.isEndElement() && xml.name() == u"g" && inside) {
+        if (depth-- == 0) inside = false;
+      } else if (xml.isStartElement() && inside &&
+                 (xml.name() == u"image" || xml.name() == u"path")) {
+        const QXmlStreamAttributes a = xml.attributes();
+        QTransform transform;
+        const QString matrix = a.value("transform").toString();
+        if (matrix.startsWith("matrix(")) {
+          const QStringList m = matrix.mid(7).chopped(1).split(' ');
+          transform = QTransform(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(),
+                                 m[3].toDouble(), m[4].toDouble(), m[5].toDouble());
+        }
+        if (xml.name() != u"image") continue;
+        const QRectF box = transform.mapRect(QRectF(a.value("x").toDouble(), a.value("y").toDouble(),
+                                                    a.value("width").toDouble(),
+                                                    a.value("height").toDouble()));
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(box))
+            << row.name << ": a piece at " << box.x() << ", " << box.y();
+        ++pieces;
+      }
+    }
+    EXPECT_GE(pieces, 2) << row.name;  // the frame under it, and the lever
+  }
+}
