@@ -727,10 +727,19 @@ const std::pair<const char*, TMarkCheck> MarkChecks[] = {
      }},
     {"A wire without dashes is dead",
      [](const QImage&, const TUnit&) {
-       for (int n = 1; n <= WireCount; ++n) {
-         const std::vector<int> shortOnes = LiveWiresWithoutDashes();
-         const bool listed = std::find(shortOnes.begin(), shortOnes.end(), n) != shortOnes.end();
-         if ((WireDashCount(n) == 0) != (listed || WireDashCount(n) == 0)) return false;
+       // In every state the rules draw: a live wire without a dash is one the line names.
+       const std::vector<int> named = LiveWiresWithoutDashes();
+       for (int upper = -4; upper <= 4; ++upper) {
+         for (int lower = 0; lower <= 4; ++lower) {
+           for (int levers = 0; levers < 16; ++levers) {
+             const TUnitState state = ControlState(upper, lower, levers % 4, levers / 4);
+             for (int n = 1; n <= WireCount; ++n) {
+               if (FlowOf(state.FlowInputs(), n).live && WireDashCount(n) == 0 &&
+                   std::find(named.begin(), named.end(), n) == named.end())
+                 return false;
+             }
+           }
+         }
        }
        return true;
      }},
