@@ -3,15 +3,18 @@
 // the window's File > Print worksheet….
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
 #include "ModelFixture.h"
 #include "TestSupport.h"
@@ -200,4 +203,28 @@ TEST(Worksheet, TheWindowPrintsAWorksheet) {
   bad.close();
   EXPECT_FALSE(window.FileMenu().PrintWorksheet(folder.filePath("bad.json")));
   EXPECT_EQ(reporter.shown.size(), 1u);
+}
+
+// A screen reader finds the new commands by name: File > Print worksheet… and the checkable
+// View > Wire numbers, with its state.
+TEST(Worksheet, TheNewMenuItemsAreNamedForScreenReaders) {
+  TDataFolder data;
+  TScopedWorkingDirectory directory(data.Path());
+  TRecordingReporter reporter;
+  TfrmMain window(reporter, TAudioOutput::Silent);
+  window.FileMenu().WireNumbersAction().setChecked(true);
+  std::map<QString, QAccessible::State> items;
+  for (QAction* menu : window.menuBar()->actions()) {
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu->menu());
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < shown->childCount(); ++i) {
+      QAccessibleInterface* item = shown->child(i);
+      items[item->text(QAccessible::Name).remove('&')] = item->state();
+    }
+  }
+  ASSERT_TRUE(items.count("Print worksheet\u2026"));
+  ASSERT_TRUE(items.count("Wire numbers"));
+  EXPECT_TRUE(items["Wire numbers"].checkable);
+  EXPECT_TRUE(items["Wire numbers"].checked);
+  window.FileMenu().WireNumbersAction().setChecked(false);
 }
