@@ -180,6 +180,7 @@ class TPaintedLever {
     SetUpLever(widget_, lever);
     widget_.setSliderPosition(position);
     QImage first(widget_.size(), QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::transparent);
     widget_.render(&first, QPoint(), QRegion(), QWidget::DrawChildren);
   }
   TTrackBar& Widget() { return widget_; }
