@@ -8,12 +8,12 @@
 #include "app/AboutUnit.h"
 #include "app/WorksheetSource.h"
 #include "circuit/Circuit.h"
-#include "practice/Exercise.h"
-#include "practice/Fairness.h"
 #include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelUnit.h"
+#include "practice/Exercise.h"
+#include "practice/Fairness.h"
 
 namespace {
 
@@ -68,12 +68,14 @@ constexpr TOptionRow Options[] = {
     {TOption::CableCodes, "cable-codes", nullptr, "write the cable codes on the wires"},
     {TOption::WireNumbers, "wire-numbers", nullptr, "write each wire's number on it"},
     {TOption::BlackAndWhite, "black-and-white", nullptr, "draw for paper without colour"},
-    {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
-    {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::Lesson, "lesson", "FILE",
+     "start this lesson in the window (with --worksheet: its worksheet)"},
+    {TOption::Exercise, "exercise", "FILE",
+     "start this fault-finding exercise in the window (with --worksheet: its worksheet)"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
     {TOption::Worksheet, "worksheet", "FILE",
-     "write a worksheet (PDF) of the --exercise or --lesson with its answer key, and end"},
+     "write the worksheet (PDF) of the --exercise or --lesson, and end"},
     {TOption::Help, "help", nullptr, "print this help and end (also -h)"},
     {TOption::Version, "version", nullptr, "print the program's version and end"},
 };
@@ -276,9 +278,9 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
 
   // Options the chosen mode would leave unused.
   if (!given.Has(TOption::Export)) {
-    for (const TOption option : {TOption::Scale, TOption::Legend, TOption::Caption,
-                                 TOption::CableCodes, TOption::WireNumbers,
-                                 TOption::BlackAndWhite}) {
+    for (const TOption option :
+         {TOption::Scale, TOption::Legend, TOption::Caption, TOption::CableCodes,
+          TOption::WireNumbers, TOption::BlackAndWhite}) {
       if (given.Has(option)) return fail(QString("%1 needs --export").arg(Dashed(Row(option))));
     }
     return result;
@@ -376,8 +378,9 @@ int ExportWithoutWindow(const TCommandLine& commandLine) {
     TPictureOptions options = commandLine.options;
     // Composed at the picture's scale from the start (a PNG's; a drawing takes 2 or 3).
     const std::optional<TPictureFormat> format = PictureFormatOf(commandLine.exportFile);
-    unit.SetRenderScale(format == TPictureFormat::Png ? options.scale
-                        : format == TPictureFormat::Svg ? 2 : 3);
+    unit.SetRenderScale(format == TPictureFormat::Png   ? options.scale
+                        : format == TPictureFormat::Svg ? 2
+                                                        : 3);
     if (saved) {
       unit.Restore(saved->unit);
       options.pinnedWire = saved->pinnedWire;
