@@ -17,6 +17,9 @@ packages=(
 # The circuit solver's linear algebra (header-only).
 packages+=(libeigen3-dev)
 
+# Pictures for paper: the PNG encoder, and poppler's pdftoppm to look at printed pages in tests.
+packages+=(libpng-dev poppler-utils)
+
 # Reliability: sound resampling, and clang's libFuzzer for the fuzz targets.
 packages+=(
   libsamplerate0-dev

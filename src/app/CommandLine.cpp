@@ -7,15 +7,16 @@
 #include <exception>
 
 #include "app/AboutUnit.h"
+#include "app/WorksheetSource.h"
 #include "circuit/Circuit.h"
-#include "practice/ClassResults.h"
-#include "practice/Exercise.h"
-#include "practice/Fairness.h"
-#include "practice/Results.h"
 #include "circuit/Solver.h"
 #include "keep/StateFile.h"
 #include "model/ACUmodellmodul.h"
 #include "model/ModelUnit.h"
+#include "practice/ClassResults.h"
+#include "practice/Exercise.h"
+#include "practice/Fairness.h"
+#include "practice/Results.h"
 
 namespace {
 
@@ -42,11 +43,13 @@ enum class TOption {
   Legend,
   Caption,
   CableCodes,
+  WireNumbers,
   BlackAndWhite,
   Lesson,
   Exercise,
   Set,
   CheckExercise,
+  Worksheet,
   Gradebook,
   Out,
   Help,
@@ -69,12 +72,17 @@ constexpr TOptionRow Options[] = {
     {TOption::Legend, "legend", nullptr, "put the legend beside the picture"},
     {TOption::Caption, "caption", nullptr, "put a caption in words beside the picture"},
     {TOption::CableCodes, "cable-codes", nullptr, "write the cable codes on the wires"},
-    {TOption::BlackAndWhite, "black-and-white", nullptr, "draw without colour (SVG and PDF only)"},
-    {TOption::Lesson, "lesson", "FILE", "start this lesson in the window"},
-    {TOption::Exercise, "exercise", "FILE", "start this fault-finding exercise in the window"},
+    {TOption::WireNumbers, "wire-numbers", nullptr, "write each wire's number on it"},
+    {TOption::BlackAndWhite, "black-and-white", nullptr, "draw for paper without colour"},
+    {TOption::Lesson, "lesson", "FILE",
+     "start this lesson in the window (with --worksheet: its worksheet)"},
+    {TOption::Exercise, "exercise", "FILE",
+     "start this fault-finding exercise in the window (with --worksheet: its worksheet)"},
     {TOption::Set, "set", "FILE", "walk through this set of exercises and lessons in the window"},
     {TOption::CheckExercise, "check-exercise", "FILE",
      "say whether the exercise's faults can be told apart with its tools, and end"},
+    {TOption::Worksheet, "worksheet", "FILE",
+     "write the worksheet (PDF) of the --exercise or --lesson, and end"},
     {TOption::Gradebook, "gradebook", "FOLDER",
      "merge every results file in FOLDER into a gradebook's CSV (with --out), and end"},
     {TOption::Out, "out", "FILE", "the gradebook's CSV to write (with --gradebook)"},
@@ -250,6 +258,25 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
     result.gradebookFile = TFileName::FromNative(given.Value(TOption::Out));
     return result;
   }
+  if (given.Has(TOption::Worksheet)) {
+    for (int o = 0; o < static_cast<int>(TOption::Count); ++o) {
+      const auto option = static_cast<TOption>(o);
+      if (option != TOption::Worksheet && option != TOption::Exercise &&
+          option != TOption::Lesson && given.Has(option)) {
+        return fail(QString("--worksheet is given with --exercise or --lesson only, not with %1")
+                        .arg(Dashed(Row(option))));
+      }
+    }
+    if (!given.positional.empty()) return fail("--worksheet is given without a state file");
+    if (given.Has(TOption::Exercise) == given.Has(TOption::Lesson)) {
+      return fail("--worksheet needs one --exercise or one --lesson");
+    }
+    result.ask = TCommandLine::TAsk::Worksheet;
+    result.worksheetFile = TFileName::FromNative(given.Value(TOption::Worksheet));
+    result.exerciseFile = TFileName::FromNative(given.Value(TOption::Exercise));
+    result.lessonFile = TFileName::FromNative(given.Value(TOption::Lesson));
+    return result;
+  }
   if (given.positional.size() > 1 || (given.positional.size() == 1 && given.Has(TOption::State))) {
     return fail("give one state file");
   }
@@ -276,12 +303,14 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   result.options.legend = given.Has(TOption::Legend) ? TShow::With : TShow::Without;
   result.options.caption = given.Has(TOption::Caption) ? TShow::With : TShow::Without;
   result.options.cableCodes = given.Has(TOption::CableCodes) ? TShow::With : TShow::Without;
+  result.options.wireNumbers = given.Has(TOption::WireNumbers) ? TShow::With : TShow::Without;
   result.options.ink = given.Has(TOption::BlackAndWhite) ? TInk::BlackAndWhite : TInk::Colour;
 
   // Options the chosen mode would leave unused.
   if (!given.Has(TOption::Export)) {
-    for (const TOption option : {TOption::Scale, TOption::Legend, TOption::Caption,
-                                 TOption::CableCodes, TOption::BlackAndWhite}) {
+    for (const TOption option :
+         {TOption::Scale, TOption::Legend, TOption::Caption, TOption::CableCodes,
+          TOption::WireNumbers, TOption::BlackAndWhite}) {
       if (given.Has(option)) return fail(QString("%1 needs --export").arg(Dashed(Row(option))));
     }
     return result;
@@ -298,9 +327,6 @@ TCommandLine ParseCommandLine(const std::vector<QByteArray>& arguments) {
   const std::optional<TPictureFormat> format = PictureFormatOf(result.exportFile);
   if (format && *format != TPictureFormat::Png && given.Has(TOption::Scale)) {
     return fail("--scale is for a PNG; an SVG or a PDF has no scale");
-  }
-  if (format && *format == TPictureFormat::Png && given.Has(TOption::BlackAndWhite)) {
-    return fail("--black-and-white is for an SVG or a PDF; a PNG is drawn in colour");
   }
   return result;
 }
@@ -324,8 +350,12 @@ QString CommandLineHelp() {
       "      Opens the window (in the saved state, when a state file is given) and starts the\n"
       "      lesson, the fault-finding exercise or the set of them.\n"
       "  acu-wiring [--state STATE-FILE] --export OUT.png|OUT.svg|OUT.pdf [--scale N]\n"
-      "             [--legend] [--caption] [--cable-codes] [--black-and-white]\n"
+      "             [--legend] [--caption] [--cable-codes] [--wire-numbers]\n"
+      "             [--black-and-white]\n"
       "      Writes a picture of the diagram without a window, and ends.\n"
+      "  acu-wiring --worksheet OUT.pdf --exercise FILE | --lesson FILE\n"
+      "      Writes a worksheet for a class: the diagram in black and white, the questions\n"
+      "      and an empty table of readings, then the answer key on pages of its own.\n"
       "  acu-wiring --check-exercise FILE\n"
       "      Says whether a mechanic with the exercise's tools can tell each fault it puts in\n"
       "      from every other single fault, and from a sound unit, with the controls turned\n"
@@ -354,7 +384,8 @@ bool NeedsNoScreen(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) break;
     for (const char* name :
-         {"--export", "--check-exercise", "--gradebook", "--help", "-h", "--version"}) {
+         {"--export", "--worksheet", "--check-exercise", "--gradebook", "--help", "-h",
+          "--version"}) {
       const size_t length = std::strlen(name);
       if (std::strncmp(argv[i], name, length) == 0 &&
           (argv[i][length] == '\0' || argv[i][length] == '=')) {
@@ -378,6 +409,11 @@ int ExportWithoutWindow(const TCommandLine& commandLine) {
     TACUmodell model(host);
     TModelUnit unit(model);
     TPictureOptions options = commandLine.options;
+    // Composed at the picture's scale from the start (a PNG's; a drawing takes 2 or 3).
+    const std::optional<TPictureFormat> format = PictureFormatOf(commandLine.exportFile);
+    unit.SetRenderScale(format == TPictureFormat::Png   ? options.scale
+                        : format == TPictureFormat::Svg ? 2
+                                                        : 3);
     if (saved) {
       unit.Restore(saved->unit);
       options.pinnedWire = saved->pinnedWire;
@@ -426,5 +462,16 @@ int GradebookWithoutWindow(const TCommandLine& commandLine) {
     return Fail(QString("%1: cannot be written (%2)").arg(commandLine.gradebookFile.Shown(), error),
                 FailedStatus);
   }
+  return 0;
+}
+
+int WorksheetWithoutWindow(const TCommandLine& commandLine) {
+  if (!commandLine.error.isEmpty()) return Fail(commandLine.error, UsageStatus);
+  const TWorksheetRead read = commandLine.exerciseFile.IsEmpty()
+                                  ? WorksheetFromLesson(commandLine.lessonFile)
+                                  : WorksheetFromExercise(commandLine.exerciseFile);
+  if (!read.source) return Fail(read.error, FailedStatus);
+  const QString error = WriteWorksheetOf(*read.source, commandLine.worksheetFile);
+  if (!error.isEmpty()) return Fail(error, FailedStatus);
   return 0;
 }

@@ -11,7 +11,8 @@
 // The program's command line:
 //   acu-wiring [STATE-FILE] [--lesson LESSON-FILE] [--exercise EXERCISE-FILE | --set SET-FILE]
 //   acu-wiring [--state STATE-FILE] --export OUT.png|svg|pdf [--scale N] [--legend] [--caption]
-//              [--cable-codes] [--black-and-white]
+//              [--cable-codes] [--wire-numbers] [--black-and-white]
+//   acu-wiring --worksheet OUT.pdf --exercise EXERCISE-FILE | --lesson LESSON-FILE
 //   acu-wiring --check-exercise EXERCISE-FILE
 //   acu-wiring --gradebook RESULTS-FOLDER --out GRADES.csv
 //   acu-wiring --help | --version
@@ -21,10 +22,11 @@
 // uses it; anything else is refused with one line. File names are kept as the system gives
 // them (bytes, not necessarily UTF-8).
 struct TCommandLine {
-  enum class TAsk { Window, Export, CheckExercise, Gradebook, Help, Version };
+  enum class TAsk { Window, Export, Worksheet, CheckExercise, Gradebook, Help, Version };
   TAsk ask = TAsk::Window;
   TFileName stateFile;
   TFileName exportFile;    // the picture to write (TAsk::Export)
+  TFileName worksheetFile; // the worksheet to write (TAsk::Worksheet)
   TFileName lessonFile;    // a lesson to start in the window (--lesson FILE)
   TFileName exerciseFile;  // an exercise to start in the window (--exercise FILE), or to check
   TFileName setFile;       // a set to walk through in the window (--set FILE)
@@ -64,6 +66,10 @@ int CheckExerciseWithoutWindow(const TCommandLine& commandLine);
 // Merges every results file in the folder into a gradebook's CSV (docs/results.md); a file
 // left out is named on the standard error stream. Returns the exit status.
 int GradebookWithoutWindow(const TCommandLine& commandLine);
+
+// Reads the exercise or the lesson and writes its worksheet. Returns the exit status; a
+// failure is written to the standard error stream in one line.
+int WorksheetWithoutWindow(const TCommandLine& commandLine);
 
 // Builds the model in the present folder, opens the state and writes the picture. Returns the
 // exit status; a failure is written to the standard error stream in one line.

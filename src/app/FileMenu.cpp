@@ -15,8 +15,9 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "app/WorksheetSource.h"
 #include "explore/Explorer.h"
-#include "keep/CableCodes.h"
+#include "keep/Labels.h"
 #include "keep/PictureDialogs.h"
 #include "platform/Errors.h"
 #include "view/ModelView.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr const char* CableCodesKey = "view/cableCodes";
+constexpr const char* WireNumbersKey = "view/wireNumbers";
 constexpr const char* StateFilter = "State files (*.acu-state *.json);;All files (*)";
 constexpr const char* StateSuffix = "acu-state";
 constexpr const char* PictureFilter =
@@ -47,10 +49,11 @@ TFileMenu::TFileMenu(TParts parts)
   save_ = NewAction(this, "&Save state\u2026", QKeySequence::Save);
   export_ = NewAction(this, "&Export picture\u2026", QKeySequence(Qt::CTRL | Qt::Key_E));
   print_ = NewAction(this, "&Print\u2026", QKeySequence::Print);
+  printWorksheet_ = NewAction(this, "Print &worksheet\u2026", QKeySequence());
   QAction* end = parts_.fileMenuEnd;
   parts_.fileMenu.insertActions(end, {open_, save_});
   parts_.fileMenu.insertSeparator(end);
-  parts_.fileMenu.insertActions(end, {export_, print_});
+  parts_.fileMenu.insertActions(end, {export_, print_, printWorksheet_});
   parts_.fileMenu.insertSeparator(end);
 
   // Edit sits between File and View.
@@ -63,17 +66,31 @@ TFileMenu::TFileMenu(TParts parts)
   cableCodes_->setCheckable(true);
   cableCodes_->setChecked(QSettings().value(CableCodesKey, false).toBool());
   parts_.viewMenu.addAction(cableCodes_);
-  parts_.view.AddOverlay([this, labels = CodeLabels()](QPainter& painter) {
-    if (cableCodes_->isChecked()) PaintCableCodes(painter, labels);
+  wireNumbers_ = NewAction(this, "&Wire numbers", QKeySequence());
+  wireNumbers_->setCheckable(true);
+  wireNumbers_->setChecked(QSettings().value(WireNumbersKey, false).toBool());
+  parts_.viewMenu.addAction(wireNumbers_);
+  // The labels over the view (never in the frame), placed once for the diagram.
+  parts_.view.AddOverlay([this](QPainter& painter) {
+    const TUnit* unit = parts_.unit();
+    const std::optional<TLabelKind> kind = LabelKindOf(
+        CableCodesShown() ? TShow::With : TShow::Without,
+        wireNumbers_->isChecked() ? TShow::With : TShow::Without);
+    if (unit != nullptr && kind) PaintLabels(painter, PlacedLabels(*kind, PartAreasOf(*unit)));
   });
 
   connect(open_, &QAction::triggered, this, [this] { AskOpen(); });
   connect(save_, &QAction::triggered, this, [this] { AskSave(); });
   connect(export_, &QAction::triggered, this, [this] { AskExport(); });
   connect(print_, &QAction::triggered, this, [this] { Print(); });
+  connect(printWorksheet_, &QAction::triggered, this, [this] { AskPrintWorksheet(); });
   connect(copy_, &QAction::triggered, this, [this] { CopyPicture(); });
   connect(cableCodes_, &QAction::toggled, this, [this](bool shown) {
     QSettings().setValue(CableCodesKey, shown);
+    parts_.view.update();
+  });
+  connect(wireNumbers_, &QAction::toggled, this, [this](bool shown) {
+    QSettings().setValue(WireNumbersKey, shown);
     parts_.view.update();
   });
   for (QAction* action : {open_, save_, export_, print_, copy_})
@@ -127,6 +144,7 @@ bool TFileMenu::SaveState(const TFileName& path) {
 TPictureOptions TFileMenu::ViewOptions() const {
   TPictureOptions options;
   options.cableCodes = CableCodesShown() ? TShow::With : TShow::Without;
+  options.wireNumbers = wireNumbers_->isChecked() ? TShow::With : TShow::Without;
   if (const TExplorer* explorer = parts_.explorer()) options.pinnedWire = explorer->Pinned();
   return options;
 }
@@ -178,4 +196,19 @@ void TFileMenu::Print() {
   if (unit == nullptr) return;
   parts_.guard.Run(THandlerSource::Menu,
                    [&] { PrintWithPreview(&parts_.window, *unit, ViewOptions()); });
+}
+
+bool TFileMenu::PrintWorksheet(const TFileName& source) {
+  const TWorksheetRead read = WorksheetFromFile(source);
+  if (!read.source) return Report(read.error);
+  RememberFolder(source);
+  return parts_.guard.Run(THandlerSource::Menu,
+                          [&] { PrintWorksheetOf(&parts_.window, *read.source); });
+}
+
+void TFileMenu::AskPrintWorksheet() {
+  const QString path = QFileDialog::getOpenFileName(
+      &parts_.window, "Print a worksheet of an exercise or a lesson", folder_,
+      "Exercises and lessons (*.json);;All files (*)");
+  if (!path.isEmpty()) PrintWorksheet(path);
 }

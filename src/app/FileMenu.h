@@ -17,8 +17,8 @@ class TViewControls;
 class TZoomArea;
 
 // The window's commands for keeping and sharing a state: File > Open state…, Save state…,
-// Export picture…, Print…; Edit > Copy picture; View > Cable codes (an overlay on the view,
-// remembered). Every command runs in the window's handler guard: a file that cannot be read
+// Export picture…, Print…, Print worksheet…; Edit > Copy picture; View > Cable codes and Wire numbers (labels
+// over the view, remembered). Every command runs in the window's handler guard: a file that cannot be read
 // or written is reported in one box and changes nothing.
 class TFileMenu : public QObject {
  public:
@@ -49,13 +49,18 @@ class TFileMenu : public QObject {
   bool ExportPicture(const TFileName& path, const TPictureOptions& options);
   // The picture as the clipboard gets it.
   void CopyPicture();
+  // Prints the worksheet of an exercise or a lesson file; a file that cannot be used is
+  // reported. True when the print preview ran.
+  bool PrintWorksheet(const TFileName& source);
 
   bool CableCodesShown() const;
   QAction& CableCodesAction() const { return *cableCodes_; }
+  QAction& WireNumbersAction() const { return *wireNumbers_; }
   QAction& OpenAction() const { return *open_; }
   QAction& SaveAction() const { return *save_; }
   QAction& ExportAction() const { return *export_; }
   QAction& PrintAction() const { return *print_; }
+  QAction& PrintWorksheetAction() const { return *printWorksheet_; }
   QAction& CopyAction() const { return *copy_; }
 
  private:
@@ -63,6 +68,7 @@ class TFileMenu : public QObject {
   void AskSave();
   void AskExport();
   void Print();
+  void AskPrintWorksheet();
   // Runs a command in the guard; `message` non-empty is shown as its error.
   bool Report(const QString& message);
   TPictureOptions ViewOptions() const;
@@ -74,7 +80,9 @@ class TFileMenu : public QObject {
   QAction* save_ = nullptr;
   QAction* export_ = nullptr;
   QAction* print_ = nullptr;
+  QAction* printWorksheet_ = nullptr;
   QAction* copy_ = nullptr;
   QAction* cableCodes_ = nullptr;
+  QAction* wireNumbers_ = nullptr;
   QString folder_;  // where the last file was opened or saved; at first the documents folder
 };

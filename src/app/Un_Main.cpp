@@ -29,11 +29,6 @@ namespace {
 constexpr int DefaultClientWidth = DiagramWidth;
 constexpr int DefaultClientHeight = DiagramHeight;
 
-QRect LeverRect(TPartId lever) {
-  const TPartRow& row = Part(lever);
-  return QRect(row.left, row.top, row.width, row.height);
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
@@ -72,13 +67,9 @@ TfrmMain::TfrmMain(TErrorReporter& reporter, TAudioOutput audioOutput)
   Close1_ = Fil1_->addAction("Close");
   View1_ = menuBar()->addMenu("&View");
   PushPullUpperAir_ = new TTrackBar(client);
-  PushPullUpperAir_->setGeometry(LeverRect(TPartId::UpperLever));
-  PushPullUpperAir_->SetLineSize(5);
-  PushPullUpperAir_->setTickPosition(QSlider::TicksLeft);
+  SetUpLever(*PushPullUpperAir_, TLeverId::Upper);
   PushPullLowerAir_ = new TTrackBar(client);
-  PushPullLowerAir_->setGeometry(LeverRect(TPartId::LowerLever));
-  PushPullLowerAir_->SetLineSize(1);
-  PushPullLowerAir_->setTickPosition(QSlider::TicksRight);
+  SetUpLever(*PushPullLowerAir_, TLeverId::Lower);
   Help1_ = menuBar()->addMenu("&Help");
   Aboutthemodel1_ = Help1_->addAction("About the model");
   SoundMotor_ = std::make_unique<TMediaPlayer>("Motor.wav", audioOutput);
@@ -129,8 +120,6 @@ void TfrmMain::FormCreate() {
   palette.setColor(QPalette::Window, ToQColor(DiagramColour));
   centralWidget()->setPalette(palette);
   centralWidget()->setAutoFillBackground(true);
-  PushPullUpperAir_->setPalette(palette);
-  PushPullLowerAir_->setPalette(palette);
 
   guard_.Run(THandlerSource::Menu, [this] {
     Model_ = std::make_unique<TACUmodell>(*this);

@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
   TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (const std::optional<int> status = AnswerWithoutWindow(commandLine)) return *status;
   for (TFileName* path : {&commandLine.stateFile, &commandLine.exportFile, &commandLine.lessonFile,
-                          &commandLine.exerciseFile, &commandLine.setFile}) {
+                          &commandLine.exerciseFile, &commandLine.setFile,
+                          &commandLine.worksheetFile, &commandLine.gradebookFolder,
+                          &commandLine.gradebookFile}) {
     *path = path->Absolute();
   }
 
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   fontConfiguration.Wait();
   FitDefaultFont(TACUmodell::TextRooms());
   if (commandLine.ask == TCommandLine::TAsk::Export) return ExportWithoutWindow(commandLine);
+  if (commandLine.ask == TCommandLine::TAsk::Worksheet) return WorksheetWithoutWindow(commandLine);
 
   // The style as it would be, its standard icons fetched when first drawn.
   application.setStyle(new TLazyIconStyle(application.style()->name()));

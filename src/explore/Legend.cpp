@@ -64,10 +64,11 @@ std::vector<int> LiveWiresWithoutDashes() {
   std::vector<int> wires;
   for (int n = 1; n <= WireCount; ++n) {
     if (WireDashCount(n) > 0) continue;
-    const bool everLive = std::any_of(FlowRules().begin(), FlowRules().end(), [n](const TFlowRule& rule) {
-      return std::any_of(rule.entries.begin(), rule.entries.end(),
-                         [n](const TFlowEntry& entry) { return entry.wire == n; });
-    });
+    const bool everLive =
+        std::any_of(FlowRules().begin(), FlowRules().end(), [n](const TFlowRule& rule) {
+          return std::any_of(rule.entries.begin(), rule.entries.end(),
+                             [n](const TFlowEntry& entry) { return entry.wire == n; });
+        });
     if (everLive) wires.push_back(n);
   }
   return wires;
@@ -88,22 +89,60 @@ std::vector<TCableUse> CableUses(const TDiagram& diagram) {
   return uses;
 }
 
-std::vector<std::string> LegendNotes() {
-  return {
-      "Dashes: a live wire, fed from the battery. They run the way the current flows, or would "
-      "flow where the wire ends at an open contact or a blocking diode.",
-      "Yellow dashes on most wires; black ones where the tracer is yellow or white, so they "
-      "stay visible. Both mean the same.",
-      "A wire without dashes is dead now, except " +
-          WireList(LiveWiresWithoutDashes()) +
-          ": too short to show a dash. Point at a wire to read whether it is live.",
-      "Upper selector: temperature, cooling below 0, heating above; click beside its notch to "
-      "turn it.",
-      "Lower selector: five settings, 0 to 4; click beside its notch to turn it.",
-      "Air levers: In (pushed) to Out (pulled); drag, click the track or use the arrow keys.",
-      "Point at anything to name it; click a wire to trace it, Escape to stop.",
-      CableCodesNote(),
-  };
+std::vector<std::string> LegendNotes(TLegendPage page) {
+  const std::string shortWires = WireList(LiveWiresWithoutDashes());
+  switch (page) {
+    case TLegendPage::Screen:
+      return {
+          "Dashes: a live wire, fed from the battery. They run the way the current flows, or "
+          "would flow where the wire ends at an open contact or a blocking diode.",
+          "Yellow dashes on most wires; black ones where the tracer is yellow or white, so they "
+          "stay visible. Both mean the same.",
+          "A wire without dashes is dead now, except " + shortWires +
+              ": too short to show a dash. Point at a wire to read whether it is live.",
+          "Upper selector: temperature, cooling below 0, heating above; click beside its notch "
+          "to turn it.",
+          "Lower selector: five settings, 0 to 4; click beside its notch to turn it.",
+          "Air levers: In (pushed) to Out (pulled); drag, click the track or use the arrow keys.",
+          "Point at anything to name it; click a wire to trace it, Escape to stop.",
+          CableCodesNote(),
+      };
+    case TLegendPage::Colour:
+      return {
+          "Dashes: a live wire, fed from the battery. They run the way the current flows, or "
+          "would flow where the wire ends at an open contact or a blocking diode.",
+          "Yellow dashes on most wires; black ones where the tracer is yellow or white, so they "
+          "stay visible. Both mean the same.",
+          "A wire without dashes is dead, except " + shortWires + ": too short to show a dash.",
+          "Upper selector: temperature, cooling below 0, heating above.",
+          "Lower selector: five settings, 0 to 4.",
+          "Air levers: In (pushed) to Out (pulled).",
+          CableCodesNote(),
+      };
+    case TLegendPage::BlackAndWhite:
+      return {
+          "Solid black: a live wire, fed from the battery (current flows in it, or would where "
+          "it ends at an open contact or a blocking diode).",
+          "Hollow, a black outline white inside: a dead wire.",
+          "Dotted along the middle: a cable with a tracer of another colour (white dots on a "
+          "live wire, black on a dead one).",
+          "Upper selector: temperature, cooling below 0, heating above.",
+          "Lower selector: five settings, 0 to 4.",
+          "Air levers: In (pushed) to Out (pulled).",
+          "Letters on the wires: " + CableCodesNote().substr(std::string("Cable codes: ").size()),
+      };
+    case TLegendPage::Worksheet:
+      return {
+          "Every wire is drawn hollow, a black outline white inside: which are live is for you "
+          "to find.",
+          "Dotted along the middle: a cable with a tracer of another colour.",
+          "Upper selector: temperature, cooling below 0, heating above.",
+          "Lower selector: five settings, 0 to 4.",
+          "Air levers: In (pushed) to Out (pulled).",
+          "Letters on the wires: " + CableCodesNote().substr(std::string("Cable codes: ").size()),
+      };
+  }
+  return {};
 }
 
 std::unique_ptr<QWidget> NewLegend(const TDiagram& diagram) {

@@ -25,8 +25,13 @@ std::string CableCodesNote();
 // The wires too short to carry a dash, of those that are ever live.
 std::vector<int> LiveWiresWithoutDashes();
 
-// The texts of the legend below the cables: the dashes and the controls, one line each.
-std::vector<std::string> LegendNotes();
+// Where a legend is read: beside the window (with how to work it), or on paper, where it
+// explains exactly the marks the page draws: colour dashes; the black-and-white marks (solid,
+// hollow, dotted, letters); or a worksheet's, where no wire shows whether it is live.
+enum class TLegendPage : std::uint8_t { Screen, Colour, BlackAndWhite, Worksheet };
+
+// The texts of the legend below the cables: the marks and the controls, one line each.
+std::vector<std::string> LegendNotes(TLegendPage page = TLegendPage::Screen);
 
 // The legend: a short piece of every cable used, with its name and count, then the notes.
 std::unique_ptr<QWidget> NewLegend(const TDiagram& diagram);

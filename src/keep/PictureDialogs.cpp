@@ -32,8 +32,8 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
   QCheckBox* legend = addCheck("With the &legend", initial.legend == TShow::With);
   QCheckBox* caption = addCheck("With a &caption in words", initial.caption == TShow::With);
   QCheckBox* codes = addCheck("With the cable c&odes", initial.cableCodes == TShow::With);
+  QCheckBox* numbers = addCheck("With the wire &numbers", initial.wireNumbers == TShow::With);
   QCheckBox* blackAndWhite = addCheck("&Black and white", initial.ink == TInk::BlackAndWhite);
-  blackAndWhite->setEnabled(format != TPictureFormat::Png);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   form->addRow(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -45,12 +45,12 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
   options.legend = legend->isChecked() ? TShow::With : TShow::Without;
   options.caption = caption->isChecked() ? TShow::With : TShow::Without;
   options.cableCodes = codes->isChecked() ? TShow::With : TShow::Without;
-  options.ink =
-      blackAndWhite->isChecked() && blackAndWhite->isEnabled() ? TInk::BlackAndWhite : TInk::Colour;
+  options.wireNumbers = numbers->isChecked() ? TShow::With : TShow::Without;
+  options.ink = blackAndWhite->isChecked() ? TInk::BlackAndWhite : TInk::Colour;
   return options;
 }
 
-void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial) {
+void PrintPages(QWidget* parent, const TPages& pages) {
   const TPrivateModuleEntry entry = PrivateModuleEntry(PrintModuleName, PrintModuleEntry);
   if (entry.address == nullptr) {
     throw EPlatformError("Printing is not available: the print module cannot be loaded: " +
@@ -58,15 +58,25 @@ void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initi
   }
   TPrintJob job;
   job.parent = parent;
-  job.documentName = "Climate-control unit wiring";
+  job.documentName = pages.documentName;
   job.title = "Print";
-  job.startInk = initial.ink == TInk::BlackAndWhite ? TPrintInk::BlackAndWhite : TPrintInk::Colour;
-  job.paintPage = [&](QPainter& painter, const QRectF& page, TPrintInk ink) {
+  job.startInk = pages.startInk;
+  job.pageCount = pages.count;
+  job.paintPage = pages.paint;
+  reinterpret_cast<TPrintModuleEntry>(entry.address)()->Run(job);
+}
+
+void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial) {
+  TPages pages;
+  pages.documentName = "Climate-control unit wiring";
+  pages.startInk =
+      initial.ink == TInk::BlackAndWhite ? TPrintInk::BlackAndWhite : TPrintInk::Colour;
+  pages.paint = [&](QPainter& painter, const QRectF& page, TPrintInk ink, int) {
     TPictureOptions options = initial;
     options.legend = TShow::With;
     options.caption = TShow::With;
     if (ink == TPrintInk::BlackAndWhite) options.ink = TInk::BlackAndWhite;
     PaintPage(painter, QRectF(0, 0, page.width(), page.height()), unit, options);
   };
-  reinterpret_cast<TPrintModuleEntry>(entry.address)()->Run(job);
+  PrintPages(parent, pages);
 }

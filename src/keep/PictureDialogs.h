@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "keep/Picture.h"
+#include "platform/PrintPreview.h"
 
 class QWidget;
 
@@ -16,3 +18,15 @@ std::optional<TPictureOptions> AskPictureOptions(QWidget* parent, TPictureFormat
 // The preview comes from the print module, loaded at the first print; without it raises
 // EPlatformError saying why.
 void PrintWithPreview(QWidget* parent, TUnit& unit, const TPictureOptions& initial);
+
+// Pages to print: how many, and how each is painted (into its printable area at the painter's
+// origin, in the ink chosen).
+struct TPages {
+  const char* documentName = "";
+  TPrintInk startInk = TPrintInk::Colour;
+  int count = 1;
+  std::function<void(QPainter& painter, const QRectF& page, TPrintInk ink, int index)> paint;
+};
+// Prints them through the print preview (the print module, loaded at the first print); without
+// it raises EPlatformError saying why.
+void PrintPages(QWidget* parent, const TPages& pages);

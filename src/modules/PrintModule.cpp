@@ -37,7 +37,11 @@ class TDialogPreview : public TPrintPreview {
                                ? TPrintInk::BlackAndWhite
                                : TPrintInk::Colour;
                        QPainter painter(target);
-                       job.paintPage(painter, target->pageRect(QPrinter::DevicePixel), ink);
+                       for (int index = 0; index < job.pageCount; ++index) {
+                         if (index > 0) target->newPage();
+                         job.paintPage(painter, target->pageRect(QPrinter::DevicePixel), ink,
+                                       index);
+                       }
                      });
     preview.exec();
   }

@@ -7,7 +7,7 @@ class QRectF;
 class QWidget;
 
 // What the print module (modules/PrintModule.cpp, loaded at the first print) does: a print
-// preview of one page, landscape, with a black-and-white choice in its tool bar.
+// preview of a document's pages, landscape, with a black-and-white choice in its tool bar.
 enum class TPrintInk { Colour, BlackAndWhite };
 
 struct TPrintJob {
@@ -16,9 +16,11 @@ struct TPrintJob {
   const char* title = "";
   // The black-and-white choice at the start.
   TPrintInk startInk = TPrintInk::Colour;
-  // Paints the page into `page` (its printable area in device pixels, at the painter's
+  // How many pages; paintPage is called for each, 0 first.
+  int pageCount = 1;
+  // Paints page `index` into `page` (its printable area in device pixels, at the painter's
   // origin); `ink` is black and white when so chosen or when the printer prints in grey.
-  std::function<void(QPainter& painter, const QRectF& page, TPrintInk ink)> paintPage;
+  std::function<void(QPainter& painter, const QRectF& page, TPrintInk ink, int index)> paintPage;
 };
 
 class TPrintPreview {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "circuit/Probes.h"
@@ -138,6 +139,35 @@ class TReader {
     return values;
   }
 
+  // Where each reading of Read(tool) is taken, in words, in the same order.
+  std::vector<std::string> Places(TTool tool) const {
+    std::vector<std::string> places;
+    switch (tool) {
+      case TTool::Voltmeter:
+        for (int node : nodes_) places.push_back(NodeName(node));
+        break;
+      case TTool::Ammeter:
+        for (int wire = 1; wire <= WireCount; ++wire) places.push_back("W" + std::to_string(wire));
+        break;
+      case TTool::TestLamp:
+        for (int node : nodes_) {
+          places.push_back(NodeName(node) + ", lamp to ground");
+          places.push_back(NodeName(node) + ", lamp to battery +");
+        }
+        break;
+      case TTool::Ohmmeter:
+        for (const auto& [from, to] : ohmPairs_) places.push_back(PairName(from, to));
+        break;
+      case TTool::DiodeTest:
+        for (const auto& [anode, cathode] : diodes_) {
+          places.push_back(PairName(anode, cathode) + ", forward");
+          places.push_back(PairName(anode, cathode) + ", reverse");
+        }
+        break;
+    }
+    return places;
+  }
+
   static double Least(TTool tool) {
     switch (tool) {
       case TTool::Voltmeter:
@@ -150,6 +180,18 @@ class TReader {
   }
 
  private:
+  std::string NodeName(int node) const {
+    if (node == GroundNode) return "ground";
+    for (const TProbePoint& point : solver_.Circuit().Points()) {
+      if (point.node == node) return point.name;
+    }
+    return "a point of the circuit";
+  }
+  std::string PairName(int from, int to) const {
+    return to == GroundNode ? NodeName(from) + " to ground"
+                            : "between " + NodeName(from) + " and " + NodeName(to);
+  }
+
   TSolver& solver_;
   const TUnitState& state_;
   std::vector<int> nodes_;
@@ -306,6 +348,29 @@ std::optional<double> ReadingValue(TSolver& solver, const TReadingPlace& place,
   return std::nullopt;
 }
 
+std::string ShownWords(TTool tool, double value) {
+  char text[32];
+  switch (tool) {
+    case TTool::TestLamp: return LampWords(static_cast<TLampReading>(static_cast<int>(value)));
+    case TTool::Voltmeter:
+    case TTool::DiodeTest:
+      if (std::isnan(value)) return "OL";
+      std::snprintf(text, sizeof text, "%.2f V", value);
+      return text;
+    case TTool::Ohmmeter:
+      if (std::isnan(value)) return "OL";
+      std::snprintf(text, sizeof text, "%.1f \u03A9", value);
+      return text;
+    case TTool::Ammeter: std::snprintf(text, sizeof text, "%.2f A", value); return text;
+  }
+  return {};
+}
+
+bool ReadsApart(double a, double b, double least) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) != std::isnan(b);
+  return std::abs(a - b) >= least;
+}
+
 }  // namespace
 
 bool ReadingApart(TSolver& solver, const TReadingPlace& place, const TBench& one,
@@ -314,4 +379,81 @@ bool ReadingApart(TSolver& solver, const TReadingPlace& place, const TBench& one
   const std::optional<double> b = ReadingValue(solver, place, other);
   if (!a || !b) return false;
   return Apart(TReadings{*a}, TReadings{*b}, TReader::Least(place.tool));
+}
+
+std::vector<TReadingStep> ReadingOrder(TSolver& solver, const TExercise& exercise,
+                                       const TFault& fault) {
+  TReader reader(solver, exercise.start);
+  std::vector<TFault> others;
+  if (exercise.pick == TFaultPick::All) {
+    for (const TFault& other : exercise.faults) {
+      if (!SameFault(other, fault)) others.push_back(other);
+    }
+  }
+  std::vector<TFault> truth = others;
+  truth.push_back(fault);
+  // The suspects the driver's view leaves: the unit without the fault, and each other single
+  // fault in its place.
+  std::vector<std::vector<TFault>> suspects{others};
+  for (const TFault& suspect : EverySingleFault(fault.ohms)) {
+    const bool known = SameFault(suspect, fault) ||
+                       std::any_of(others.begin(), others.end(),
+                                   [&](const TFault& other) { return SameFault(suspect, other); });
+    if (known) continue;
+    suspects.push_back(others);
+    suspects.back().push_back(suspect);
+  }
+  const TReadings seen = reader.Seen(truth);
+  std::erase_if(suspects, [&](const std::vector<TFault>& faults) {
+    return Apart(reader.Seen(faults), seen, 0.5);
+  });
+  // Every allowed tool's readings, of the truth and of each suspect, read once.
+  struct TToolReadings {
+    TTool tool;
+    std::vector<std::string> places;
+    TReadings truth;
+    std::vector<TReadings> suspects;
+  };
+  std::vector<TToolReadings> tools;
+  for (TTool tool : ToolOrder) {
+    if (!exercise.Allows(tool)) continue;
+    TToolReadings readings{tool, reader.Places(tool), reader.Read(tool, truth), {}};
+    for (const std::vector<TFault>& faults : suspects) {
+      readings.suspects.push_back(reader.Read(tool, faults));
+    }
+    tools.push_back(std::move(readings));
+  }
+  std::vector<bool> left(suspects.size(), true);
+  int count = static_cast<int>(suspects.size());
+  std::vector<TReadingStep> steps;
+  while (count > 0) {
+    const TToolReadings* best = nullptr;
+    std::size_t bestPlace = 0;
+    int bestRuledOut = 0;
+    for (const TToolReadings& readings : tools) {
+      for (std::size_t place = 0; place < readings.truth.size(); ++place) {
+        int ruledOut = 0;
+        for (std::size_t s = 0; s < suspects.size(); ++s) {
+          ruledOut += left[s] && ReadsApart(readings.suspects[s][place], readings.truth[place],
+                                            TReader::Least(readings.tool));
+        }
+        if (ruledOut > bestRuledOut) {
+          best = &readings;
+          bestPlace = place;
+          bestRuledOut = ruledOut;
+        }
+      }
+    }
+    if (best == nullptr) break;
+    for (std::size_t s = 0; s < suspects.size(); ++s) {
+      if (left[s] && ReadsApart(best->suspects[s][bestPlace], best->truth[bestPlace],
+                                TReader::Least(best->tool))) {
+        left[s] = false;
+      }
+    }
+    count -= bestRuledOut;
+    steps.push_back({best->tool, best->places[bestPlace],
+                     ShownWords(best->tool, best->truth[bestPlace]), count + 1});
+  }
+  return steps;
 }

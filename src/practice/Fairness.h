@@ -56,3 +56,19 @@ struct TReadingPlace {
 // ohmmeter or diode test tells nothing).
 bool ReadingApart(TSolver& solver, const TReadingPlace& place, const TBench& one,
                   const TBench& other);
+// One reading of a search for a fault: the tool, where it goes, what it shows with the fault
+// in, and how many of the units it could still be (the fault among them) after it.
+struct TReadingStep {
+  TTool tool;
+  std::string place;  // "Relay 2, terminal 86", "W54", "between W7's ends"
+  std::string shows;  // "12.00 V", "0.35 A", "OL", "on"
+  int suspectsLeft = 0;
+};
+
+// The readings that tell `fault` (with the exercise's other faults where it puts them all in)
+// from every other single fault and from the unit without it, at the start setting, in the
+// order a mechanic would take them: after what the driver sees, each time the reading of an
+// allowed tool at one place that rules out the most of the suspects still left. Ends when no
+// suspect is left, or no reading rules one out (the exercise is then not fair for it).
+std::vector<TReadingStep> ReadingOrder(TSolver& solver, const TExercise& exercise,
+                                       const TFault& fault);

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "platform/QtColour.h"
+
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
   setRange(0, 3);
   setValue(0);
@@ -52,4 +54,14 @@ void TTrackBar::keyPressEvent(QKeyEvent* event) {
   setSliderPosition(std::clamp(position, minimum(), maximum()));
   Notify();
   event->accept();
+}
+
+void SetUpLever(TTrackBar& lever, TLeverId id) {
+  const TPartRow& row = Part(id == TLeverId::Upper ? TPartId::UpperLever : TPartId::LowerLever);
+  lever.setGeometry(row.left, row.top, row.width, row.height);
+  lever.SetLineSize(id == TLeverId::Upper ? 5 : 1);
+  lever.setTickPosition(id == TLeverId::Upper ? QSlider::TicksLeft : QSlider::TicksRight);
+  QPalette palette = lever.palette();
+  palette.setColor(QPalette::Window, ToQColor(DiagramColour));
+  lever.setPalette(palette);
 }

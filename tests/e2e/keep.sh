@@ -2,8 +2,7 @@
 # State files and pictures in a real window: a state file named on the command line opens
 # with the knobs at its notches (the same pixels as the picture the command line exports of
 # that state, and not those of the rest state); a PNG exported through File > Export picture
-# is what the screen shows, pixel for pixel (the levers, which are widgets over the diagram,
-# aside).
+# is what the screen shows, pixel for pixel, the levers included.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup 240
@@ -88,19 +87,12 @@ wait_until 10 "the exported picture" test -s "$WORK_DIR/menu.png"
 sleep 0.3
 screen_picture "$WORK_DIR/screen.png"
 
-# The levers are widgets over the diagram: covered in both pictures alike.
-mask() {
-  convert "$1" -fill black -draw "rectangle 240,496 284,621" -draw "rectangle 640,496 684,621" \
-    "$2"
-}
-mask "$WORK_DIR/screen.png" "$WORK_DIR/screen-masked.png"
-mask "$WORK_DIR/menu.png" "$WORK_DIR/menu-masked.png"
 identify -format '%wx%h' "$WORK_DIR/menu.png" | grep -qx "${MODEL_WIDTH}x${MODEL_HEIGHT}" ||
   fail "the exported picture is not the diagram's size"
-different="$(differing "$WORK_DIR/screen-masked.png" "$WORK_DIR/menu-masked.png" \
+different="$(differing "$WORK_DIR/screen.png" "$WORK_DIR/menu.png" \
   "${MODEL_WIDTH}x${MODEL_HEIGHT}+0+0")"
 [ "$different" = 0 ] || fail "the exported picture differs from the screen in $different pixels"
-log "the exported PNG is the screen's diagram"
+log "the exported PNG is the screen's diagram, levers included"
 
 program_running || fail "the program ended by itself"
 log "ok"

@@ -81,7 +81,8 @@ TEST_F(ViewMenuTest, MenuAndKeys) {
                                                                      {"Legend", ""},
                                                                      {"Trace a wire\u2026", "Ctrl+T"},
                                                                      {"What happened", ""},
-                                                                     {"Cable c&odes", ""}};
+                                                                     {"Cable c&odes", ""},
+                                                                     {"&Wire numbers", ""}};
   EXPECT_EQ(items, expected);
   TViewControls& controls = window->ViewControls();
   EXPECT_FALSE(controls.StepAction().isEnabled());
