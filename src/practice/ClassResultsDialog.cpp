@@ -134,12 +134,14 @@ class TClassResultsDialog : public QDialog {
     job.parent = this;
     job.documentName = "Class results";
     job.title = "Print class results";
-    job.paintPage = [this](QPainter& painter, const QRectF& page, TPrintInk) {
-      // The table as shown (in its present order), scaled to the page's width.
+    // The table as shown (in its present order), scaled to the page's width, a page for each
+    // RowsPerPage learners under the heading.
+    constexpr int RowsPerPage = 40;
+    job.pageCount = std::max(1, (table_->rowCount() + RowsPerPage - 1) / RowsPerPage);
+    job.paintPage = [this](QPainter& painter, const QRectF& page, TPrintInk, int index) {
       const int rows = table_->rowCount();
       const int columns = table_->columnCount();
       const QFontMetrics metrics(painter.font());
-      const double line = metrics.height() * 1.4;
       std::vector<double> widths(columns, 0.0);
       for (int c = 0; c < columns; ++c) {
         widths[c] = metrics.horizontalAdvance(table_->horizontalHeaderItem(c)->text());
@@ -152,6 +154,7 @@ class TClassResultsDialog : public QDialog {
       double total = 0.0;
       for (double width : widths) total += width;
       const double scale = std::min(1.0, page.width() / std::max(1.0, total));
+      const double line = std::min(metrics.height() * 1.4, page.height() / scale / (RowsPerPage + 1));
       painter.save();
       painter.scale(scale, scale);
       double y = line;
@@ -160,7 +163,8 @@ class TClassResultsDialog : public QDialog {
         painter.drawText(QPointF(x, y), table_->horizontalHeaderItem(c)->text());
         x += widths[c];
       }
-      for (int r = 0; r < rows && (y + line) * scale < page.height(); ++r) {
+      const int last = std::min(rows, (index + 1) * RowsPerPage);
+      for (int r = index * RowsPerPage; r < last; ++r) {
         y += line;
         x = 0.0;
         for (int c = 0; c < columns; ++c) {

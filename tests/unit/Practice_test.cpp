@@ -37,6 +37,7 @@
 #include "model/ACUmodellmodul.h"
 #include "model/WireTable.h"
 #include "platform/QtColour.h"
+#include "lessons/LessonDesk.h"
 #include "practice/Learner.h"
 #include "practice/PracticeDesk.h"
 #include "practice/Results.h"
@@ -825,6 +826,19 @@ TEST_F(PracticeTest, ALessonRunIsWrittenForTheLearner) {
   EXPECT_EQ(written[0].item, "2-heating.json");
   EXPECT_EQ(written[0].ended, "left");
   EXPECT_EQ(written[0].score, 63);
+  EXPECT_TRUE(reporter_.shown.empty());
+
+  // A lesson opened in the window and closed there is written the same way, once.
+  const std::filesystem::path lessons =
+      std::filesystem::path(ACU_FIXTURE_DIR).parent_path().parent_path() / "lessons";
+  window->OpenLesson(QString::fromStdString((lessons / "4-air-levers.json").string()));
+  window->Lessons()->CloseLesson();
+  window->Lessons()->CloseLesson();
+  const std::vector<TResultLine> after = Written();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[1].kind, TResultLine::TKind::Lesson);
+  EXPECT_TRUE(after[1].item.endsWith("4-air-levers.json")) << after[1].item.toStdString();
+  EXPECT_EQ(after[1].ended, "left");
   EXPECT_TRUE(reporter_.shown.empty());
 }
 
