@@ -54,6 +54,12 @@ std::string OtherPartName(const TUnitState& state, TPartId part) {
   }
 }
 
+std::string WireTextUnseen(int n) {
+  const TWireGeometry& wire = WireGeometry(n);
+  return "Wire " + std::to_string(n) + ": " + CableName(wire.colour, wire.tracer) + ", " +
+         FlowHiddenWords;
+}
+
 std::string WireText(int n, bool live) {
   const TWireGeometry& wire = WireGeometry(n);
   return "Wire " + std::to_string(n) + ": " + CableName(wire.colour, wire.tracer) +

@@ -34,6 +34,9 @@ TLiveWires LiveWires(const TUnitState& state);
 // Wire n = 1..100: "Wire 54: yellow with white tracer, live" (the cable's name as the status
 // bar gives it).
 std::string WireText(int n, bool live);
+// The same where the exercise hides the flow: "Wire 54: yellow with white tracer, the flow is
+// hidden in this exercise".
+std::string WireTextUnseen(int n);
 
 // A part without a child of its own kind, with its state where it has one: "Cam wheel 1: at 0
 // (neutral)", "Compressor: stopped", "Diode 3".

@@ -258,6 +258,8 @@ class TWireAccessible : public TPartAccessible, public QAccessibleActionInterfac
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name || Unit() == nullptr) return {};
+    if (const TDiagramAccess* access = Access(); access != nullptr && access->FlowHidden())
+      return Words(WireTextUnseen(number_));
     const bool live = LiveWires(Unit()->State())[number_];
     return Words(WireText(number_, live));
   }

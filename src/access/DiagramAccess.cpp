@@ -265,7 +265,9 @@ void TDiagramAccess::Refresh() {
         accessibility::OtherPartName(before.state, part))
       nameChanged(diagram->child(accessibility::FirstOtherPartIndex + k));
   }
-  QAccessibleInterface* wires = diagram->child(accessibility::WireListIndex);
+  // With the flow hidden a wire's name does not change when it goes live or dead.
+  QAccessibleInterface* wires =
+      FlowHidden() ? nullptr : diagram->child(accessibility::WireListIndex);
   for (int n = 1; n <= WireCount && wires != nullptr; ++n) {
     if (now.live[n] != before.live[n]) nameChanged(wires->child(n - 1));
   }

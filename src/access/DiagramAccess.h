@@ -57,6 +57,9 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   // A wire's trace, asked for from the accessibility tree: pinned as a click on the wire pins
   // it, by whoever shows traces.
   void SetOnTraceWire(std::function<void(int wire)> handler) { onTraceWire_ = std::move(handler); }
+  // Asked before a wire's name says whether it is live (an exercise may hide the flow).
+  void SetFlowHidden(std::function<bool()> hidden) { flowHidden_ = std::move(hidden); }
+  bool FlowHidden() const { return flowHidden_ && flowHidden_(); }
   void TraceWire(int wire) {
     if (onTraceWire_) onTraceWire_(wire);
   }
@@ -106,4 +109,5 @@ class TDiagramAccess : public QObject, public QAccessible::ActivationObserver {
   std::unique_ptr<TTimer> refreshTimer_;
   std::function<void(QAccessibleEvent& event)> sink_;
   std::function<void(int)> onTraceWire_;
+  std::function<bool()> flowHidden_;
 };

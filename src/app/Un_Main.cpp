@@ -335,7 +335,18 @@ void TfrmMain::AttachPractice() {
       [this](const std::function<void()>& command) { guard_.Run(THandlerSource::Menu, command); });
   practice_->WatchControl(*PushPullUpperAir_);
   practice_->WatchControl(*PushPullLowerAir_);
-  practice_->SetBeforeFaults([this] { return lessons_ ? lessons_->GiveWayToFaults() : QString(); });
+  practice_->SetBeforeFaults([this] {
+    // A trace shows the live path: it goes when the faults go in (the exercise may hide the
+    // flow).
+    if (explorer_) explorer_->Unpin();
+    return lessons_ ? lessons_->GiveWayToFaults() : QString();
+  });
+  // While an attempt hides the flow, neither the hover, the trace nor a screen reader tells a
+  // live wire from a dead one.
+  const auto flowHidden = [this] { return practice_ && practice_->FlowHidden(); };
+  if (explorer_) explorer_->SetFlowHidden(flowHidden);
+  if (auto* access = view_->findChild<TDiagramAccess*>(QString(), Qt::FindDirectChildrenOnly))
+    access->SetFlowHidden(flowHidden);
   practice_->SetOpenLesson([this](const TFileName& path) {
     if (lessons_) lessons_->OpenLesson(path);
   });

@@ -95,6 +95,15 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
   return text;
 }
 
+std::string DescribeWireUnseen(const TDiagram& diagram, const TConnectionTable& connections,
+                               int wire) {
+  const TWireShape& shape = diagram.Wire(wire);
+  const auto& ends = connections.ends[wire];
+  return "W" + std::to_string(wire) + ": " + CableName(shape.colour, shape.tracer) + " (" +
+         CableCode(shape.colour, shape.tracer) + "); between " + DescribeEnd(diagram, ends[0]) +
+         " and " + DescribeEnd(diagram, ends[1]) + "; " + FlowHiddenWords;
+}
+
 std::string SelectorNotchWords(int selector, std::int16_t notch) {
   const std::string number = std::to_string(notch);
   if (selector != 0) return number + " of 4";
@@ -184,9 +193,10 @@ std::string DescribePart(const TUnitState& state, TPartId part) {
 }
 
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TUnitState& state, const THit& hit) {
+                        const TUnitState& state, const THit& hit, TFlowShown flow) {
   switch (hit.kind) {
     case THit::TKind::Wire:
+      if (flow == TFlowShown::Hidden) return DescribeWireUnseen(diagram, connections, hit.wire);
       return DescribeWire(diagram, connections, state.FlowInputs(), hit.wire,
                           state.circuit ? &*state.circuit : nullptr);
     case THit::TKind::Part: return DescribePart(diagram, state, hit.part);

@@ -35,6 +35,12 @@ std::string DescribeWire(const TDiagram& diagram, const TConnectionTable& connec
                          const TFlowInputs& inputs, int wire,
                          const TCircuitOutcome* circuit = nullptr);
 
+// "W30: red with green tracer (R/G); between X and Y; the flow is hidden in this exercise":
+// the wire without a word of whether it is live, for an exercise that hides the flow.
+std::string DescribeWireUnseen(const TDiagram& diagram, const TConnectionTable& connections,
+                               int wire);
+inline constexpr const char* FlowHiddenWords = "the flow is hidden in this exercise";
+
 // Where a live wire that carries no current ends, in words: "Cam wheel 3's contact 3, which is
 // open"; empty for TStopKind::None.
 std::string StopWords(const TWireStop& stop);
@@ -64,9 +70,12 @@ std::string DescribeLever(int lever, std::uint8_t position);
 std::string DescribePart(const TDiagram& diagram, const TUnitState& state, int part);
 std::string DescribePart(const TUnitState& state, TPartId part);
 
-// What the pointer is over; over bare paper a short hint.
+// What the pointer is over; over bare paper a short hint. With the flow hidden, a wire is
+// described without whether it is live.
+enum class TFlowShown : std::uint8_t { Shown, Hidden };
 std::string DescribeHit(const TDiagram& diagram, const TConnectionTable& connections,
-                        const TUnitState& state, const THit& hit);
+                        const TUnitState& state, const THit& hit,
+                        TFlowShown flow = TFlowShown::Shown);
 
 inline constexpr const char* PaperHint =
     "Point at a wire or a part to name it; click a wire to trace why it is live.";

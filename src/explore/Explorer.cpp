@@ -153,7 +153,9 @@ TExplorer::~TExplorer() {
 QString TExplorer::DescribeAt(int x, int y) {
   const TUnit* unit = unit_();
   if (unit == nullptr) return {};
-  return QString::fromStdString(DescribeHit(diagram_, Connections(), unit->State(), HitAt(x, y)));
+  return QString::fromStdString(DescribeHit(diagram_, Connections(), unit->State(), HitAt(x, y),
+                                            FlowHidden() ? TFlowShown::Hidden
+                                                         : TFlowShown::Shown));
 }
 
 void TExplorer::PointerAt(int x, int y) {
@@ -166,6 +168,11 @@ void TExplorer::PointerAt(int x, int y) {
 void TExplorer::ClickAt(int x, int y) {
   if (KnobClickArea.Contains(x, y)) return;
   const THit hit = HitAt(x, y);
+  if (hit.kind == THit::TKind::Wire && FlowHidden()) {
+    Unpin();
+    if (onPicked_) onPicked_(hit.wire, std::nullopt);
+    return;
+  }
   if (hit.kind == THit::TKind::Wire) {
     trace_.Pin(hit.wire);
   } else if (hit.kind == THit::TKind::Paper) {
@@ -219,7 +226,7 @@ void TExplorer::Unpin() {
 }
 
 void TExplorer::PinWire(int wire) {
-  if (wire < 1 || wire > TDiagram::WireCount) {
+  if (wire < 1 || wire > TDiagram::WireCount || FlowHidden()) {
     Unpin();
     return;
   }

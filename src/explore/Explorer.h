@@ -55,6 +55,9 @@ class TExplorer : public QObject {
   void SetOnPicked(std::function<void(int wire, std::optional<TPartId> part)> handler) {
     onPicked_ = std::move(handler);
   }
+  // Asked before anything tells whether a wire is live: while it says the flow is hidden, a
+  // wire is named without it and no wire is traced (a trace shows the live path).
+  void SetFlowHidden(std::function<bool()> hidden) { flowHidden_ = std::move(hidden); }
   QString StatusText() const;
   QString Explanation() const;
   QDockWidget& LegendDock() { return *legendDock_; }
@@ -96,6 +99,8 @@ class TExplorer : public QObject {
   QSize traceRoom_;   // what the trace panel added to the window's size
   QSize legendRoom_;  // what the legend added
   std::function<void(int wire, std::optional<TPartId> part)> onPicked_;
+  std::function<bool()> flowHidden_;
+  bool FlowHidden() const { return flowHidden_ && flowHidden_(); }
   int pointerX_ = -1;
   int pointerY_ = -1;
 };

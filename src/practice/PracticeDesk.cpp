@@ -133,7 +133,7 @@ void TPracticeDesk::PaintOverlay(QPainter& painter) const {
   painter.save();
   // Flow hidden while the attempt runs: each wire's tracer drawn again over its dashes (the
   // dashes run along the tracer's line, up to 3 pixels past its ends), on the screen only.
-  if (Running() && Exercise() != nullptr && !Exercise()->showFlow) {
+  if (FlowHidden()) {
     constexpr int Past = 3;
     for (int n = 1; n <= WireCount; ++n) {
       const TWireGeometry& wire = WireGeometry(n);

@@ -69,6 +69,11 @@ class TPracticeDesk : public QObject {
   // while an attempt runs, whose faults nothing shows or changes).
   void PutInFaults(const std::vector<TFault>& faults);
   bool Running() const { return attempt_.Running(); }
+  // The attempt running hides the flow (its exercise or set says "show flow": false, or an
+  // exam): nothing on screen may tell a live wire from a dead one then.
+  bool FlowHidden() const {
+    return Running() && Exercise() != nullptr && !Exercise()->showFlow;
+  }
   const TExercise* Exercise() const { return attempt_.Exercise(); }
   const std::vector<TFault>& Faults() const { return attempt_.Faults(); }
   // The attempt the desk shows.

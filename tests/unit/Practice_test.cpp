@@ -28,6 +28,7 @@
 #include <tuple>
 
 #include "ModelFixture.h"
+#include "access/Accessibles.h"
 #include "TestSupport.h"
 #include "app/Un_Main.h"
 #include "circuit/Circuit.h"
@@ -775,12 +776,41 @@ TEST_F(PracticeTest, AnExerciseMayHideTheFlowWhileItRuns) {
     return window->View().grab().toImage() != before;
   };
   ASSERT_TRUE(moves());
+  TExplorer& explorer = *window->Explorer();
+  explorer.PinWire(1);  // a trace made before the faults go in goes with them
   window->OpenExercise(path);
   ASSERT_TRUE(practice.Running());
   ASSERT_TRUE(FlowOf(window->Unit()->State().FlowInputs(), 1).live);
   EXPECT_FALSE(moves());
+  EXPECT_EQ(explorer.Pinned(), 0);
+
+  // Nothing else tells a live wire from a dead one: not the hover, the trace, nor the names a
+  // screen reader reads (W1 is live, W52 is the open wire).
+  QAccessibleInterface* diagram = QAccessible::queryAccessibleInterface(&window->View());
+  ASSERT_NE(diagram, nullptr);
+  for (int wire : {1, 52}) {
+    SCOPED_TRACE(wire);
+    const QPoint at = OnWire(wire, 0);
+    explorer.PointerAt(at.x(), at.y());
+    const QString hover = explorer.StatusText();
+    EXPECT_TRUE(hover.contains("the flow is hidden")) << hover.toStdString();
+    EXPECT_FALSE(hover.contains("live") || hover.contains("dead")) << hover.toStdString();
+    explorer.ClickAt(at.x(), at.y());
+    EXPECT_EQ(explorer.Pinned(), 0);
+    explorer.PinWire(wire);
+    EXPECT_EQ(explorer.Pinned(), 0);
+    const QString name =
+        diagram->child(accessibility::WireListIndex)->child(wire - 1)->text(QAccessible::Name);
+    EXPECT_FALSE(name.contains("live") || name.contains("dead")) << name.toStdString();
+  }
+
   practice.EndExercise();
   EXPECT_TRUE(moves());
+  const QPoint at = OnWire(1, 0);
+  explorer.PointerAt(at.x(), at.y());
+  EXPECT_TRUE(explorer.StatusText().contains("live")) << explorer.StatusText().toStdString();
+  explorer.ClickAt(at.x(), at.y());
+  EXPECT_EQ(explorer.Pinned(), 1);
 }
 
 // The teacher's dialog offers each shipped exercise's faults under its symptom (the exercise's
