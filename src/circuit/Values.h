@@ -63,10 +63,13 @@ constexpr double LeakSiemens = 1e-9;
 constexpr double LiveAmps = 0.001;
 
 // Probes: a 5 W test lamp (28.8 ohm hot), bright above LampOnVolts and glowing above
-// LampDimVolts; a meter's resolution, and the largest resistance an ohmmeter shows.
+// LampDimVolts; a meter's resolution, and the largest resistance an ohmmeter shows. Every
+// real path of the unit is far below that limit, and the nodes' leaks far above it (at most a
+// few hundred 1 Gohm leaks side by side), so a point joined to ground by leaks alone reads
+// "OL", as on the car.
 constexpr double LampOhms = 28.8;
 constexpr double LampOnVolts = 9.0;
 constexpr double LampDimVolts = 3.0;
-constexpr double OhmmeterLimitOhms = 20e6;
+constexpr double OhmmeterLimitOhms = 2e6;
 
 }  // namespace nominal

@@ -348,20 +348,20 @@ std::optional<double> ReadingValue(TSolver& solver, const TReadingPlace& place,
   return std::nullopt;
 }
 
+// A reading as the meter in the window shows it (NaN is "OL").
 std::string ShownWords(TTool tool, double value) {
-  char text[32];
   switch (tool) {
     case TTool::TestLamp: return LampWords(static_cast<TLampReading>(static_cast<int>(value)));
-    case TTool::Voltmeter:
+    case TTool::Voltmeter: return VoltmeterWords({value});
     case TTool::DiodeTest:
-      if (std::isnan(value)) return "OL";
-      std::snprintf(text, sizeof text, "%.2f V", value);
-      return text;
+      return DiodeTestWords(std::isnan(value) ? TDiodeTestReading{TDiodeTestReading::TKind::Open}
+                                              : TDiodeTestReading{TDiodeTestReading::TKind::Volts,
+                                                                  value});
     case TTool::Ohmmeter:
-      if (std::isnan(value)) return "OL";
-      std::snprintf(text, sizeof text, "%.1f \u03A9", value);
-      return text;
-    case TTool::Ammeter: std::snprintf(text, sizeof text, "%.2f A", value); return text;
+      return OhmmeterWords(std::isnan(value)
+                               ? TOhmmeterReading{TOhmmeterReading::TKind::Open}
+                               : TOhmmeterReading{TOhmmeterReading::TKind::Ohms, value});
+    case TTool::Ammeter: return ClampWords(value);
   }
   return {};
 }

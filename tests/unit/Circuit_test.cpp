@@ -681,6 +681,16 @@ TEST(Circuit, ProbeReadings) {
        "Cam wheel 3, feed",
        "W53, lower end",
        "OL"},
+      // The solver's leaks keep nodes from floating; side by side they come to about 10 Mohm,
+      // which no meter on the car would show.
+      {"a point that only the nodes' leaks join to ground",
+       {PartFault(K::RelayCoilOpen, TPartId::Relay2)},
+       StateOf(3, 0),
+       out,
+       TTool::Ohms,
+       "Battery +",
+       "Ground",
+       "OL"},
   };
   TSolver solver(Circuit());
   for (const TCase& c : cases) {
