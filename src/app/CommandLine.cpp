@@ -20,17 +20,6 @@
 
 namespace {
 
-// The model's host without a window: no sounds, no timers, nothing to show.
-class TQuietHost : public TModelHost {
- public:
-  void PlaySound(TSound) override {}
-  void StopSound(TSound) override {}
-  void RewindSound(TSound) override {}
-  void SetStepTimerEnabled(bool) override {}
-  void SetCursor(TCursorShape) override {}
-  void PictureChanged() override {}
-};
-
 int Fail(const QString& message, int status) {
   std::fprintf(stderr, "acu-wiring: %s\n", message.toUtf8().constData());
   return status;

@@ -16,17 +16,6 @@
 
 namespace {
 
-// The model's host without a window: no sounds, no timers, nothing to show.
-class TQuietHost : public TModelHost {
- public:
-  void PlaySound(TSound) override {}
-  void StopSound(TSound) override {}
-  void RewindSound(TSound) override {}
-  void SetStepTimerEnabled(bool) override {}
-  void SetCursor(TCursorShape) override {}
-  void PictureChanged() override {}
-};
-
 QString Words(const std::string& text) { return QString::fromStdString(text); }
 
 QString WithoutHint(const std::string& text) { return Words(text.substr(0, text.find("; "))); }

@@ -26,3 +26,15 @@ class TModelHost {
   // The model's picture changed: show it at the next opportunity. Must not compose a frame.
   virtual void PictureChanged() = 0;
 };
+
+// The host of a model without a window (a picture or a worksheet written from the command
+// line): no sounds, no timers, nothing to show.
+class TQuietHost : public TModelHost {
+ public:
+  void PlaySound(TSound) override {}
+  void StopSound(TSound) override {}
+  void RewindSound(TSound) override {}
+  void SetStepTimerEnabled(bool) override {}
+  void SetCursor(TCursorShape) override {}
+  void PictureChanged() override {}
+};
