@@ -66,8 +66,10 @@ using enum TSoundOrder;
 using enum TLowerRelayChange;
 using enum TWaterTapChange;
 
+// One object each for the whole program (inline): a zone found in one file is the same zone,
+// at the same address, in every other.
 // clang-format off
-constexpr std::array<TZone, 16> UpperZones{{
+inline constexpr std::array<TZone, 16> UpperZones{{
   //  now  minX     maxX  minY     maxY  hot  to  relay changes                         sounds
   {   -4, OpenLow,  462, OpenLow,  562,   1, -3, None,                                 MotorThenSwitch },
   {   -3, OpenLow,  462,     559, Open,   0, -4, None,                                 MotorThenSwitch },
@@ -87,7 +89,7 @@ constexpr std::array<TZone, 16> UpperZones{{
   {    4, OpenLow,  462, OpenLow,  557,   7,  3, None,                                 SwitchThenMotor },
 }};
 
-constexpr std::array<TZone, 8> LowerZones{{
+inline constexpr std::array<TZone, 8> LowerZones{{
   //  now  minX   maxX  minY     maxY  hot  to  (upper columns)        relay change              WaterTap target
   {    0,   559,  Open, OpenLow, Open,  10,  1, None, SwitchThenMotor, Relay2OffIfRelay1On,     FiveIfUpperAtOrAbove0  },
   {    1,   464,   567, OpenLow, Open,   9,  0, None, SwitchThenMotor, Relay2OnIfUpperNotAbove, FiveIfUpperAbove0Else0 },
